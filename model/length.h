@@ -1,0 +1,57 @@
+// Lengths: value texts to LengthValue, lengths to twips, font-size keywords
+// to size steps, and the small numeric conversions shared with the export.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cssfilter {
+
+// Unit codes; callers test single codes, so the numbering is fixed.
+enum class LengthUnit : int {
+  None = 0,
+  Pt = 1,
+  Px = 2,
+  Em = 3,
+  Cm = 4,
+  Mm = 5,
+  Pc = 6,
+  In = 7,
+  Percent = 8,
+  FontSizeKeyword = 9,
+};
+
+struct LengthValue {
+  double number = 0.0;
+  LengthUnit unit = LengthUnit::None;
+  std::string keyword;  // the font-size keyword as written, for FontSizeKeyword only
+};
+
+// Position minus 3 is the keyword's size step.
+inline constexpr const char* fontSizeKeywords[7] = {
+    "xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large",
+};
+
+// The value of the lowest 32-bit integer, given for results out of range.
+inline constexpr int32_t kOutOfRangeInt = INT32_MIN;
+
+LengthValue parseLength(const std::string& text);
+
+// ASCII digits and the full stop.
+bool isNumberChar(char ch);
+
+// Twips for `number` in `unit` (a size step for FontSizeKeyword), truncated
+// toward zero; 0 for Em, Percent, None and unknown codes.
+int32_t toTwips(double number, LengthUnit unit);
+int32_t toTwips(double number, int unit);
+
+// -3..3 for the font-size keywords in any case, else 0.
+int16_t fontSizeStep(const char* keyword);
+
+// Nearest integer, halves away from zero; INT32_MIN when out of range or NaN.
+int32_t roundToInt(double x);
+
+// twips * unitsPerInch / 1440, not rounded.
+double twipsToUnits(int32_t twips, double unitsPerInch);
+
+}  // namespace cssfilter

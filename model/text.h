@@ -1,0 +1,72 @@
+// Text helpers shared by the model, the parser, the import and the export.
+// Character classes and case folding are those of the "C" locale, whatever
+// locale the process has set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cssfilter {
+
+namespace detail {
+enum : uint8_t { kCharSpace = 1, kCharDigit = 2, kCharUpper = 4, kCharLower = 8 };
+extern const uint8_t charClassTable[256];
+}  // namespace detail
+
+// "C" locale byte classes: no byte of 0x80 or above is in any class.
+inline bool isSpaceChar(char c) {
+  return detail::charClassTable[static_cast<unsigned char>(c)] & detail::kCharSpace;
+}
+inline bool isDigitChar(char c) {
+  return detail::charClassTable[static_cast<unsigned char>(c)] & detail::kCharDigit;
+}
+inline bool isAlphaChar(char c) {
+  return detail::charClassTable[static_cast<unsigned char>(c)] &
+         (detail::kCharUpper | detail::kCharLower);
+}
+inline bool isAlnumChar(char c) {
+  return detail::charClassTable[static_cast<unsigned char>(c)] &
+         (detail::kCharUpper | detail::kCharLower | detail::kCharDigit);
+}
+// Only A to Z and a to z change.
+inline char toLowerChar(char c) {
+  return (detail::charClassTable[static_cast<unsigned char>(c)] & detail::kCharUpper)
+             ? static_cast<char>(c + ('a' - 'A'))
+             : c;
+}
+inline char toUpperChar(char c) {
+  return (detail::charClassTable[static_cast<unsigned char>(c)] & detail::kCharLower)
+             ? static_cast<char>(c - ('a' - 'A'))
+             : c;
+}
+
+// Removes one leading and one trailing quote (" or '), when both ends are quotes.
+void unquote(std::string& text);
+
+// Splits `text` into the maximal runs of bytes not in `delimiters`.
+struct Tokenizer {
+  std::string text;
+  std::string delimiters;
+
+  // Appends the pieces to `out` (not cleared first); no piece is empty.
+  void split(std::vector<std::string>& out) const;
+};
+
+void trimLeft(std::string& text);
+void trimRight(std::string& text);
+
+// Code-page conversions. Both read their input up to its first 0 and keep the
+// converted terminating 0 as the result's last character; a failed conversion
+// gives the empty result (length 0).
+std::u16string toWide(const std::string& text, uint32_t codePage);
+std::string toNarrow(const std::u16string& text, uint32_t codePage);
+
+// True when every byte is 0 to 9; true for the empty text.
+bool isDigits(std::string_view text);
+
+// Folds A to Z to a to z in place; the length does not change.
+void toLower(std::string& text);
+
+}  // namespace cssfilter
