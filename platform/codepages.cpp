@@ -1,0 +1,256 @@
+// Code-page conversion over the C library's iconv. CP_ACP is the layer's
+// ANSI code page: 1252, or the number in WINAPI_ACP, read once at load.
+// Where glibc's tables leave bytes undefined that Windows maps, the Windows
+// mapping is applied; bytes that stay invalid become the code page's Unicode
+// default character, and characters a code page cannot hold its default byte.
+#include "platform/winapi.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iconv.h>
+#include <string>
+#include <unordered_map>
+
+namespace cssfilter::platform {
+namespace {
+
+constexpr UINT kUtf8 = 65001;
+
+struct ByteMapping {
+  UINT codePage;
+  unsigned char byte;
+  char16_t unit;
+};
+
+// Single bytes that Windows maps and glibc rejects.
+constexpr ByteMapping kExtraMappings[] = {
+    {1252, 0x81, 0x0081}, {1252, 0x8D, 0x008D}, {1252, 0x8F, 0x008F},
+    {1252, 0x90, 0x0090}, {1252, 0x9D, 0x009D}, {932, 0x80, 0x0080},
+    {932, 0xA0, 0xF8F0},  {932, 0xFD, 0xF8F1},  {932, 0xFE, 0xF8F2},
+    {932, 0xFF, 0xF8F3},
+};
+
+bool extraUnitFor(UINT codePage, unsigned char byte, char16_t& unit) {
+  for (const ByteMapping& m : kExtraMappings) {
+    if (m.codePage == codePage && m.byte == byte) {
+      unit = m.unit;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool extraByteFor(UINT codePage, char32_t c, unsigned char& byte) {
+  for (const ByteMapping& m : kExtraMappings) {
+    if (m.codePage == codePage && m.unit == c) {
+      byte = m.byte;
+      return true;
+    }
+  }
+  return false;
+}
+
+// What iconv_open returns on failure.
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+char16_t unicodeDefault(UINT codePage) { return codePage == 932 ? 0x30FB : 0xFFFD; }
+
+std::string iconvName(UINT codePage) {
+  return codePage == kUtf8 ? std::string("UTF-8") : "CP" + std::to_string(codePage);
+}
+
+// Converters are opened once per thread and code page (an iconv descriptor
+// carries state and may not be shared between threads).
+class Converters {
+ public:
+  ~Converters() {
+    for (auto& entry : open_) iconv_close(entry.second);
+  }
+  // toUnicode: code page -> UTF-16LE; otherwise UTF-16LE -> code page.
+  iconv_t get(UINT codePage, bool toUnicode) {
+    const uint64_t key = (static_cast<uint64_t>(codePage) << 1) | (toUnicode ? 1 : 0);
+    auto it = open_.find(key);
+    if (it != open_.end()) {
+      iconv(it->second, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+      return it->second;
+    }
+    const std::string name = iconvName(codePage);
+    iconv_t cd = toUnicode ? iconv_open("UTF-16LE", name.c_str())
+                           : iconv_open(name.c_str(), "UTF-16LE");
+    if (cd == kNoConverter) return cd;
+    open_.emplace(key, cd);
+    return cd;
+  }
+
+ private:
+  std::unordered_map<uint64_t, iconv_t> open_;
+};
+
+iconv_t converter(UINT codePage, bool toUnicode) {
+  thread_local Converters converters;
+  return converters.get(codePage, toUnicode);
+}
+
+UINT readAnsiCodePage() {
+  const char* value = std::getenv("WINAPI_ACP");
+  if (value && *value) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(value, &end, 10);
+    if (*end == '\0' && n > 0 && n < 65536) {
+      const std::string name = iconvName(static_cast<UINT>(n));
+      iconv_t cd = iconv_open("UTF-16LE", name.c_str());
+      if (cd != kNoConverter) {
+        iconv_close(cd);
+        return static_cast<UINT>(n);
+      }
+    }
+  }
+  return 1252;
+}
+
+UINT ansiCodePage() {
+  static const UINT acp = readAnsiCodePage();
+  return acp;
+}
+
+// Reads the environment when the library is loaded, not at the first call.
+[[maybe_unused]] const UINT loadTimeAcp = ansiCodePage();
+
+UINT resolve(UINT codePage) { return codePage == CP_ACP ? ansiCodePage() : codePage; }
+
+void appendUnits(std::u16string& out, const char* utf16le, size_t bytes) {
+  for (size_t i = 0; i + 1 < bytes; i += 2) {
+    out.push_back(static_cast<char16_t>(static_cast<unsigned char>(utf16le[i]) |
+                                        (static_cast<unsigned char>(utf16le[i + 1]) << 8)));
+  }
+}
+
+// Converts `bytes` bytes of `text`; false when the code page is unknown.
+bool decode(UINT codePage, const char* text, size_t bytes, std::u16string& out) {
+  iconv_t cd = converter(codePage, true);
+  if (cd == kNoConverter) return false;
+  char chunk[1024];
+  char* in = const_cast<char*>(text);
+  size_t inLeft = bytes;
+  while (inLeft > 0) {
+    char* o = chunk;
+    size_t outLeft = sizeof chunk;
+    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    appendUnits(out, chunk, static_cast<size_t>(o - chunk));
+    if (rc != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // An invalid or incomplete sequence: map its first byte alone and go on
+    // with the next byte, so that a stray lead byte never swallows the next
+    // character.
+    char16_t unit;
+    if (!extraUnitFor(codePage, static_cast<unsigned char>(*in), unit)) unit = unicodeDefault(codePage);
+    out.push_back(unit);
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
+bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Converts `units` units of `text`; false when the code page is unknown.
+bool encode(UINT codePage, const char16_t* text, size_t units, const char* defaultChar,
+            std::string& out, bool& usedDefault) {
+  iconv_t cd = converter(codePage, false);
+  if (cd == kNoConverter) return false;
+  std::string replacement;
+  if (codePage == kUtf8) {
+    replacement = "\xEF\xBF\xBD";  // a lone surrogate becomes U+FFFD
+  } else if (defaultChar && *defaultChar) {
+    replacement.assign(defaultChar, defaultChar[1] ? 2 : 1);
+  } else {
+    replacement = "?";
+  }
+  std::string input;  // UTF-16LE bytes
+  input.reserve(units * 2);
+  for (size_t i = 0; i < units; ++i) {
+    input.push_back(static_cast<char>(text[i] & 0xFF));
+    input.push_back(static_cast<char>(text[i] >> 8));
+  }
+  char chunk[1024];
+  char* in = input.data();
+  size_t inLeft = input.size();
+  while (inLeft > 0) {
+    char* o = chunk;
+    size_t outLeft = sizeof chunk;
+    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    out.append(chunk, static_cast<size_t>(o - chunk));
+    if (rc != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // A character the code page cannot hold, or a lone surrogate.
+    const size_t at = static_cast<size_t>(in - input.data()) / 2;
+    char32_t c = text[at];
+    size_t take = 1;
+    if (isHighSurrogate(text[at]) && at + 1 < units && isLowSurrogate(text[at + 1])) {
+      c = 0x10000 + ((static_cast<char32_t>(text[at]) - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+      take = 2;
+    }
+    unsigned char byte;
+    if (extraByteFor(codePage, c, byte)) {
+      out.push_back(static_cast<char>(byte));
+    } else {
+      out += replacement;
+      usedDefault = true;
+    }
+    in += take * 2;
+    inLeft -= take * 2;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace cssfilter::platform
+
+using namespace cssfilter::platform;
+
+extern "C" {
+
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int bytes, LPWSTR out,
+                               int outUnits) {
+  if (text == nullptr || bytes == 0 || bytes < -1 || outUnits < 0 ||
+      (outUnits > 0 && out == nullptr))
+    return 0;
+  const size_t length = bytes == -1 ? std::strlen(text) + 1 : static_cast<size_t>(bytes);
+  std::u16string result;
+  if (!decode(resolve(codePage), text, length, result)) return 0;
+  if (result.size() > static_cast<size_t>(INT32_MAX)) return 0;
+  const int needed = static_cast<int>(result.size());
+  if (outUnits == 0) return needed;
+  if (needed > outUnits) return 0;  // the area is too small
+  std::memcpy(out, result.data(), result.size() * sizeof(char16_t));
+  return needed;
+}
+
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int units, LPSTR out,
+                               int outBytes, LPCSTR defaultChar, LPBOOL usedDefault) {
+  if (text == nullptr || units == 0 || units < -1 || outBytes < 0 ||
+      (outBytes > 0 && out == nullptr))
+    return 0;
+  size_t length = static_cast<size_t>(units);
+  if (units == -1) {
+    length = 0;
+    while (text[length] != 0) ++length;
+    ++length;
+  }
+  std::string result;
+  bool defaulted = false;
+  if (!encode(resolve(codePage), text, length, defaultChar, result, defaulted)) return 0;
+  if (result.size() > static_cast<size_t>(INT32_MAX)) return 0;
+  const int needed = static_cast<int>(result.size());
+  if (outBytes != 0 && needed > outBytes) return 0;  // the area is too small
+  if (usedDefault) *usedDefault = defaulted ? TRUE : FALSE;
+  if (outBytes == 0) return needed;
+  std::memcpy(out, result.data(), result.size());
+  return needed;
+}
+
+}  // extern "C"

@@ -1,0 +1,183 @@
+// Pointer probes. Access rights come from the process's own memory map
+// (/proc/self/maps), so a probe never touches memory that is not mapped
+// readable and never writes to what it probes.
+#include "platform/winapi.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace cssfilter::platform {
+namespace {
+
+struct Region {
+  uintptr_t start;
+  uintptr_t end;  // one past the last byte
+  bool readable;
+  bool writable;
+};
+
+// Reads the memory map one region at a time, in rising address order.
+class MemoryMap {
+ public:
+  MemoryMap() {
+    do {
+      fd_ = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+  }
+  ~MemoryMap() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MemoryMap(const MemoryMap&) = delete;
+  MemoryMap& operator=(const MemoryMap&) = delete;
+
+  bool next(Region& region) {
+    char line[256];
+    size_t length = 0;
+    for (;;) {
+      int c = nextChar();
+      if (c < 0) {
+        if (length == 0) return false;
+        break;
+      }
+      if (c == '\n') break;
+      if (length + 1 < sizeof line) line[length++] = static_cast<char>(c);
+    }
+    line[length] = '\0';
+    return parse(line, region);
+  }
+
+ private:
+  int nextChar() {
+    if (pos_ == used_) {
+      if (fd_ < 0) return -1;
+      ssize_t n;
+      do {
+        n = ::read(fd_, buffer_, sizeof buffer_);
+      } while (n < 0 && errno == EINTR);
+      if (n <= 0) return -1;
+      used_ = static_cast<size_t>(n);
+      pos_ = 0;
+    }
+    return static_cast<unsigned char>(buffer_[pos_++]);
+  }
+
+  static int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  }
+
+  static const char* parseHex(const char* p, uintptr_t& value) {
+    value = 0;
+    int d;
+    const char* start = p;
+    while ((d = hexDigit(*p)) >= 0) {
+      value = (value << 4) | static_cast<uintptr_t>(d);
+      ++p;
+    }
+    return p == start ? nullptr : p;
+  }
+
+  // "start-end perms ..."
+  static bool parse(const char* line, Region& region) {
+    const char* p = parseHex(line, region.start);
+    if (!p || *p != '-') return false;
+    p = parseHex(p + 1, region.end);
+    if (!p || *p != ' ') return false;
+    region.readable = p[1] == 'r';
+    region.writable = p[1] != '\0' && p[2] == 'w';
+    return region.end > region.start;
+  }
+
+  int fd_ = -1;
+  char buffer_[4096];
+  size_t used_ = 0;
+  size_t pos_ = 0;
+};
+
+enum class Access { Read, Write };
+
+bool allows(const Region& region, Access access) {
+  return access == Access::Read ? region.readable : region.writable;
+}
+
+// True when every byte of [start, end) lies in mapped memory with the access.
+bool rangeAllows(uintptr_t start, uintptr_t end, Access access) {
+  MemoryMap map;
+  Region region;
+  uintptr_t cursor = start;
+  while (map.next(region)) {
+    if (region.end <= cursor) continue;
+    if (region.start > cursor || !allows(region, access)) return false;
+    if (region.end >= end) return true;
+    cursor = region.end;
+  }
+  return false;
+}
+
+bool isBadRange(const void* p, UINT_PTR bytes, Access access) {
+  if (bytes == 0) return false;
+  if (p == nullptr) return true;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  // A range that wraps around, or reaches, the top of the address space is bad.
+  if (bytes > UINTPTR_MAX - start) return true;
+  return !rangeAllows(start, start + bytes, access);
+}
+
+// Looks for a zero byte in [start, end), memory already known to be readable.
+// The bytes may lie in regions the address sanitizer marks as off limits
+// (a caller's text next to a heap redzone, say): reading them is the probe's
+// purpose, so this scan is not instrumented.
+__attribute__((no_sanitize("address"))) bool findZero(uintptr_t start, uintptr_t end,
+                                                      uintptr_t& found) {
+  for (uintptr_t a = start; a < end; ++a) {
+    if (*reinterpret_cast<const unsigned char*>(a) == 0) {
+      found = a;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+}  // namespace cssfilter::platform
+
+using namespace cssfilter::platform;
+
+extern "C" {
+
+BOOL WINAPI IsBadReadPtr(const void* p, UINT_PTR bytes) {
+  return isBadRange(p, bytes, Access::Read) ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsBadWritePtr(void* p, UINT_PTR bytes) {
+  return isBadRange(p, bytes, Access::Write) ? TRUE : FALSE;
+}
+
+// Bad when a byte up to the terminating zero, or up to `max` bytes when no
+// zero comes first, is not readable. Readable regions are scanned in turn,
+// only as far as the first zero.
+BOOL WINAPI IsBadStringPtrA(LPCSTR text, UINT_PTR max) {
+  if (max == 0) return FALSE;
+  if (text == nullptr) return TRUE;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(text);
+  const bool wraps = max > UINTPTR_MAX - start;
+  const uintptr_t limit = wraps ? UINTPTR_MAX : start + max;  // exclusive
+  MemoryMap map;
+  Region region;
+  uintptr_t cursor = start;
+  while (map.next(region)) {
+    if (region.end <= cursor) continue;
+    if (region.start > cursor || !region.readable) return TRUE;
+    const uintptr_t stop = region.end < limit ? region.end : limit;
+    uintptr_t zero = 0;
+    if (findZero(cursor, stop, zero)) return FALSE;
+    if (stop == limit) return wraps ? TRUE : FALSE;
+    cursor = stop;
+  }
+  return TRUE;
+}
+
+}  // extern "C"
