@@ -1,0 +1,47 @@
+// Colours. A colour value is a signed 32-bit integer laid out 0x00BBGGRR;
+// -1 means "not a colour". A colour text is "#rrggbb" in lowercase hex.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace cssfilter {
+
+// Colour keyword -> colour text: the 147 colour keywords and the 26
+// system-colour keywords, whose texts are read from the system when the
+// table is built. Read-only afterwards.
+class ColorTable {
+public:
+  ColorTable();
+
+  // "#rrggbb" of the system's colour of the display element `index`.
+  static std::string systemColorText(int32_t index);
+
+  // The colour text of the exact keyword, or null.
+  const std::string* find(std::string_view keyword) const;
+  bool contains(std::string_view keyword) const { return find(keyword) != nullptr; }
+  size_t size() const { return entries.size(); }
+
+private:
+  std::map<std::string, std::string, std::less<>> entries;
+};
+
+// The library's one colour table, built at load.
+extern const ColorTable namedColors;
+
+// The colour value of a CSS colour text, or -1. `alpha` is always written:
+// the alpha argument of an accepted rgba() text, else "".
+int32_t parseColor(std::string text, std::string& alpha);
+// As above, the alpha dropped.
+int32_t parseColor(std::string text);
+
+// One rgb() argument: a decimal number or percentage. `out` is always written.
+bool parseColorComponent(const std::string& piece, uint32_t& out);
+
+// Removes the spaces inside lowercase rgb( and rgba( calls, so that such a
+// call stays one word when the text is split at spaces.
+void compactColorFunctions(std::string& text);
+
+}  // namespace cssfilter

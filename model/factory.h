@@ -1,0 +1,52 @@
+// The one place where selectors, declarations, their lists and rules are
+// made. Every result is new and owned by the caller.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/declaration.h"
+#include "model/rule.h"
+#include "model/selector.h"
+
+namespace cssfilter {
+
+class CssFactory {
+public:
+  static CssFactory& instance();
+
+  // Element `name`, "" for null.
+  static std::unique_ptr<SimpleSelector> makeSimpleSelector(const char* name);
+  // Element `a` followed by `b`, a null argument taken as "".
+  static std::unique_ptr<SimpleSelector> makeSimpleSelector(const char* a, const char* b);
+  std::unique_ptr<WildcardSelector> makeWildcardSelector();
+  // Both arguments non-null.
+  std::unique_ptr<DotSelector> makeDotSelector(const char* element, const char* className);
+  std::unique_ptr<HashSelector> makeHashSelector(const char* element, const char* idName);
+  // Null when either argument is null (then both stay with the caller);
+  // otherwise the new selector takes over both.
+  std::unique_ptr<ContextualSelector> makeContextualSelector(
+      std::unique_ptr<SelectorList>&& chain, std::unique_ptr<Selector>&& last);
+
+  // Null for a null value. Removes one pair of enclosing quotes from the
+  // value; makes a ColorDecl for ids 2 and 32, a DisplayDecl for 38.
+  static std::unique_ptr<Declaration> makeDeclaration(int16_t propertyId, const char* value);
+
+  std::unique_ptr<SelectorList> newSelectorList();
+  std::unique_ptr<DeclarationList> newDeclarationList();
+
+  // With both lists: the rule takes over their elements and both list
+  // objects are freed (the caller's pointers are null afterwards). With
+  // either null: an empty rule, and both arguments stay the caller's.
+  std::unique_ptr<Rule> makeRule(std::unique_ptr<SelectorList>&& selectors,
+                                 std::unique_ptr<DeclarationList>&& declarations);
+  std::unique_ptr<Rule> makeRule();
+
+  CssFactory(const CssFactory&) = delete;
+  CssFactory& operator=(const CssFactory&) = delete;
+
+private:
+  CssFactory() = default;
+};
+
+}  // namespace cssfilter
