@@ -25,7 +25,7 @@ struct FilterError {
 };
 
 // Raises `code`; the only way code below the exported functions reports a status.
-[[noreturn]] void throwError(int32_t code);
+[[noreturn]] inline void throwError(int32_t code) { throw FilterError{code}; }
 [[noreturn]] inline void throwError(FilterStatus status) {
   throwError(static_cast<int32_t>(status));
 }

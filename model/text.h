@@ -3,6 +3,7 @@
 // locale the process has set.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +13,19 @@ namespace cssfilter {
 
 namespace detail {
 enum : uint8_t { kCharSpace = 1, kCharDigit = 2, kCharUpper = 4, kCharLower = 8 };
-extern const uint8_t charClassTable[256];
+
+constexpr std::array<uint8_t, 256> buildCharClassTable() {
+  std::array<uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) table[c] = kCharSpace;
+    else if (c >= '0' && c <= '9') table[c] = kCharDigit;
+    else if (c >= 'A' && c <= 'Z') table[c] = kCharUpper;
+    else if (c >= 'a' && c <= 'z') table[c] = kCharLower;
+  }
+  return table;
+}
+
+inline constexpr std::array<uint8_t, 256> charClassTable = buildCharClassTable();
 }  // namespace detail
 
 // "C" locale byte classes: no byte of 0x80 or above is in any class.

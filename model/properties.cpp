@@ -1,0 +1,424 @@
+#include "model/properties.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "model/text.h"
+
+namespace cssfilter {
+
+// name, id, initial value, inherited
+constexpr PropertyEntry propertyTable[kPropertyCount] = {
+    {"background",            0,   "",             0},
+    {"background-attachment", 1,   "scroll",       0},
+    {"background-color",      2,   "transparent",  0},
+    {"background-image",      3,   "none",         0},
+    {"background-position",   4,   "0% 0%",        0},
+    {"background-repeat",     5,   "repeat",       0},
+    {"border",                6,   "",             0},
+    {"border-bottom",         7,   "",             0},
+    {"border-bottom-color",   8,   "",             0},
+    {"border-bottom-style",   9,   "none",         0},
+    {"border-bottom-width",   10,  "medium",       0},
+    {"border-collapse",       11,  "separate",     1},
+    {"border-color",          12,  "",             0},
+    {"border-left",           13,  "",             0},
+    {"border-left-color",     14,  "",             0},
+    {"border-left-style",     15,  "none",         0},
+    {"border-left-width",     16,  "medium",       0},
+    {"border-right",          17,  "",             0},
+    {"border-right-color",    18,  "",             0},
+    {"border-right-style",    19,  "none",         0},
+    {"border-right-width",    20,  "medium",       0},
+    {"border-spacing",        21,  "0",            1},
+    {"border-style",          22,  "",             0},
+    {"border-top",            23,  "",             0},
+    {"border-top-color",      24,  "",             0},
+    {"border-top-style",      25,  "none",         0},
+    {"border-top-width",      26,  "medium",       0},
+    {"border-width",          27,  "",             0},
+    {"bottom",                28,  "auto",         0},
+    {"caption-side",          29,  "top",          1},
+    {"clear",                 30,  "none",         0},
+    {"clip",                  31,  "auto",         0},
+    {"color",                 32,  "",             1},
+    {"content",               33,  "normal",       0},
+    {"counter-increment",     34,  "none",         0},
+    {"counter-reset",         35,  "none",         0},
+    {"cursor",                36,  "auto",         1},
+    {"direction",             37,  "ltr",          1},
+    {"display",               38,  "inline",       0},
+    {"empty-cells",           39,  "show",         1},
+    {"float",                 40,  "none",         0},
+    {"font",                  41,  "",             1},
+    {"font-family",           42,  "",             1},
+    {"font-size",             43,  "medium",       1},
+    {"font-size-adjust",      44,  "none",         1},
+    {"font-stretch",          45,  "normal",       1},
+    {"font-style",            46,  "normal",       1},
+    {"font-variant",          47,  "normal",       1},
+    {"font-variant-caps",     48,  "normal",       1},
+    {"font-weight",           49,  "normal",       1},
+    {"height",                50,  "auto",         0},
+    {"left",                  51,  "auto",         0},
+    {"letter-spacing",        52,  "normal",       1},
+    {"line-height",           53,  "normal",       1},
+    {"list-style",            54,  "",             1},
+    {"list-style-image",      55,  "none",         1},
+    {"list-style-position",   56,  "outside",      1},
+    {"list-style-type",       57,  "disc",         1},
+    {"margin",                58,  "",             0},
+    {"margin-bottom",         59,  "0",            0},
+    {"margin-left",           60,  "0",            0},
+    {"margin-right",          61,  "0",            0},
+    {"margin-top",            62,  "0",            0},
+    {"marker-offset",         63,  "auto",         0},
+    {"max-height",            64,  "none",         0},
+    {"max-width",             65,  "none",         0},
+    {"min-height",            66,  "0",            0},
+    {"min-width",             67,  "0",            0},
+    {"opacity",               68,  "1.0",          0},
+    {"orphans",               69,  "2",            1},
+    {"outline",               70,  "",             0},
+    {"outline-color",         71,  "invert",       0},
+    {"outline-style",         72,  "none",         0},
+    {"outline-width",         73,  "medium",       0},
+    {"overflow",              74,  "visible",      0},
+    {"padding",               75,  "",             0},
+    {"padding-bottom",        76,  "0",            0},
+    {"padding-left",          77,  "0",            0},
+    {"padding-right",         78,  "0",            0},
+    {"padding-top",           79,  "0",            0},
+    {"page",                  80,  "auto",         1},
+    {"page-break-after",      81,  "auto",         0},
+    {"page-break-before",     82,  "auto",         0},
+    {"page-break-inside",     83,  "auto",         0},
+    {"position",              84,  "static",       0},
+    {"quotes",                85,  "",             1},
+    {"right",                 86,  "auto",         0},
+    {"size",                  87,  "auto",         0},
+    {"table-layout",          88,  "auto",         0},
+    {"text-align",            89,  "",             1},
+    {"text-decoration",       90,  "none",         0},
+    {"text-decoration-color", 91,  "",             0},
+    {"text-indent",           92,  "0",            1},
+    {"text-shadow",           93,  "none",         0},
+    {"text-transform",        94,  "none",         1},
+    {"top",                   95,  "auto",         0},
+    {"unicode-bidi",          96,  "normal",       0},
+    {"vertical-align",        97,  "baseline",     0},
+    {"visibility",            98,  "visible",      1},
+    {"white-space",           99,  "normal",       1},
+    {"widows",                100, "2",            1},
+    {"width",                 101, "auto",         0},
+    {"word-spacing",          102, "normal",       1},
+    {"z-index",               103, "auto",         0},
+};
+
+// name, id
+constexpr ValueKeywordEntry valueKeywordTable[kValueKeywordCount] = {
+    {"inherit",              1},
+    {"none",                 2},
+    {"hidden",               3},
+    {"dotted",               4},
+    {"dashed",               5},
+    {"solid",                6},
+    {"double",               7},
+    {"groove",               8},
+    {"ridge",                9},
+    {"inset",                10},
+    {"outset",               11},
+    {"xx-small",             12},
+    {"x-small",              13},
+    {"small",                14},
+    {"medium",               15},
+    {"large",                16},
+    {"x-large",              17},
+    {"xx-large",             18},
+    {"smaller",              19},
+    {"larger",               20},
+    {"italic",               21},
+    {"oblique",              22},
+    {"small-caps",           23},
+    {"normal",               24},
+    {"bold",                 25},
+    {"bolder",               26},
+    {"lighter",              27},
+    {"light",                28},
+    {"100",                  29},
+    {"200",                  30},
+    {"300",                  31},
+    {"400",                  32},
+    {"500",                  33},
+    {"600",                  34},
+    {"700",                  35},
+    {"800",                  36},
+    {"900",                  37},
+    {"transparent",          38},
+    {"repeat",               39},
+    {"repeat-x",             40},
+    {"repeat-y",             41},
+    {"no-repeat",            42},
+    {"baseline",             43},
+    {"sub",                  44},
+    {"super",                45},
+    {"top",                  46},
+    {"text-top",             47},
+    {"middle",               48},
+    {"bottom",               49},
+    {"text-bottom",          50},
+    {"left",                 51},
+    {"right",                52},
+    {"center",               53},
+    {"justify",              54},
+    {"-konq-center",         55},
+    {"outside",              56},
+    {"inside",               57},
+    {"disc",                 58},
+    {"circle",               59},
+    {"square",               60},
+    {"decimal",              61},
+    {"decimal-leading-zero", 62},
+    {"lower-roman",          63},
+    {"upper-roman",          64},
+    {"lower-greek",          65},
+    {"lower-alpha",          66},
+    {"lower-latin",          67},
+    {"upper-alpha",          68},
+    {"upper-latin",          69},
+    {"hebrew",               70},
+    {"armenian",             71},
+    {"georgian",             72},
+    {"cjk-ideographic",      73},
+    {"hiragana",             74},
+    {"katakana",             75},
+    {"hiragana-iroha",       76},
+    {"katakana-iroha",       77},
+    {"inline",               78},
+    {"block",                79},
+    {"list-item",            80},
+    {"run-in",               81},
+    {"compact",              82},
+    {"marker",               83},
+    {"table",                84},
+    {"inline-table",         85},
+    {"table-row-group",      86},
+    {"table-header-group",   87},
+    {"table-footer-group",   88},
+    {"table-row",            89},
+    {"table-column-group",   90},
+    {"table-column",         91},
+    {"table-cell",           92},
+    {"table-caption",        93},
+    {"auto",                 94},
+    {"crosshair",            95},
+    {"default",              96},
+    {"pointer",              97},
+    {"move",                 98},
+    {"e-resize",             99},
+    {"ne-resize",            100},
+    {"nw-resize",            101},
+    {"n-resize",             102},
+    {"se-resize",            103},
+    {"sw-resize",            104},
+    {"s-resize",             105},
+    {"w-resize",             106},
+    {"text",                 107},
+    {"wait",                 108},
+    {"help",                 109},
+    {"ltr",                  110},
+    {"rtl",                  111},
+    {"capitalize",           112},
+    {"uppercase",            113},
+    {"lowercase",            114},
+    {"visible",              115},
+    {"collapse",             116},
+    {"above",                117},
+    {"absolute",             118},
+    {"always",               119},
+    {"avoid",                120},
+    {"below",                121},
+    {"bidi-override",        122},
+    {"blink",                123},
+    {"both",                 124},
+    {"caption",              125},
+    {"close-quote",          126},
+    {"condensed",            127},
+    {"crop",                 128},
+    {"cross",                129},
+    {"embed",                130},
+    {"expanded",             131},
+    {"extra-condensed",      132},
+    {"extra-expanded",       133},
+    {"fixed",                134},
+    {"hand",                 135},
+    {"hide",                 136},
+    {"higher",               137},
+    {"icon",                 138},
+    {"invert",               139},
+    {"landscape",            140},
+    {"level",                141},
+    {"line-through",         142},
+    {"loud",                 143},
+    {"lower",                144},
+    {"menu",                 145},
+    {"message-box",          146},
+    {"mix",                  147},
+    {"narrower",             148},
+    {"no-close-quote",       149},
+    {"no-open-quote",        150},
+    {"nowrap",               151},
+    {"open-quote",           152},
+    {"overline",             153},
+    {"petite-caps",          154},
+    {"portrait",             155},
+    {"pre",                  156},
+    {"relative",             157},
+    {"scroll",               158},
+    {"semi-condensed",       159},
+    {"semi-expanded",        160},
+    {"separate",             161},
+    {"show",                 162},
+    {"small-caption",        163},
+    {"static",               164},
+    {"static-position",      165},
+    {"status-bar",           166},
+    {"thick",                167},
+    {"thin",                 168},
+    {"ultra-condensed",      169},
+    {"ultra-expanded",       170},
+    {"underline",            171},
+    {"wider",                172},
+    {"-konq-normal",         173},
+    {"-konq-around-floats",  174},
+};
+
+namespace {
+
+constexpr size_t kMinPropertyLength = 3;
+constexpr size_t kMaxPropertyLength = 21;
+constexpr size_t kMinKeywordLength = 3;
+constexpr size_t kMaxKeywordLength = 20;
+
+constexpr bool propertyTableIsSortedById() {
+  for (size_t i = 0; i < kPropertyCount; ++i) {
+    if (propertyTable[i].id != static_cast<int32_t>(i)) return false;
+    if (i > 0 && !(std::string_view(propertyTable[i - 1].name) <
+                   std::string_view(propertyTable[i].name))) {
+      return false;
+    }
+  }
+  return true;
+}
+// The ids are the positions in byte-wise name order, so the id-ordered
+// table can be searched by name directly.
+static_assert(propertyTableIsSortedById());
+
+constexpr bool keywordTableIsInIdOrder() {
+  for (size_t i = 0; i < kValueKeywordCount; ++i) {
+    if (valueKeywordTable[i].id != static_cast<int32_t>(i + 1)) return false;
+  }
+  return true;
+}
+static_assert(keywordTableIsInIdOrder());
+
+// Positions of valueKeywordTable in byte-wise name order, built at compile time.
+constexpr std::array<uint8_t, kValueKeywordCount> buildKeywordOrder() {
+  std::array<uint8_t, kValueKeywordCount> order{};
+  for (size_t i = 0; i < kValueKeywordCount; ++i) order[i] = static_cast<uint8_t>(i);
+  std::sort(order.begin(), order.end(), [](uint8_t a, uint8_t b) {
+    return std::string_view(valueKeywordTable[a].name) <
+           std::string_view(valueKeywordTable[b].name);
+  });
+  return order;
+}
+constexpr std::array<uint8_t, kValueKeywordCount> kKeywordOrder = buildKeywordOrder();
+
+constexpr bool keywordNamesAreDistinct() {
+  for (size_t i = 1; i < kValueKeywordCount; ++i) {
+    if (std::string_view(valueKeywordTable[kKeywordOrder[i - 1]].name) ==
+        std::string_view(valueKeywordTable[kKeywordOrder[i]].name)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(keywordNamesAreDistinct());
+
+const PropertyEntry* entryForId(int16_t propertyId) {
+  if (propertyId < 0 || static_cast<size_t>(propertyId) >= kPropertyCount) return nullptr;
+  return &propertyTable[propertyId];
+}
+
+}  // namespace
+
+const PropertyEntry* findPropertyEntry(const char* name, size_t length) {
+  if (name == nullptr || length < kMinPropertyLength || length > kMaxPropertyLength) {
+    return nullptr;
+  }
+  const std::string_view key(name, length);
+  const PropertyEntry* end = propertyTable + kPropertyCount;
+  const PropertyEntry* found =
+      std::lower_bound(propertyTable, end, key, [](const PropertyEntry& entry, std::string_view k) {
+        return std::string_view(entry.name) < k;
+      });
+  return (found != end && std::string_view(found->name) == key) ? found : nullptr;
+}
+
+const ValueKeywordEntry* findValueKeywordEntry(const char* text, size_t length) {
+  if (text == nullptr || length < kMinKeywordLength || length > kMaxKeywordLength) {
+    return nullptr;
+  }
+  const std::string_view key(text, length);
+  const auto found = std::lower_bound(
+      kKeywordOrder.begin(), kKeywordOrder.end(), key, [](uint8_t index, std::string_view k) {
+        return std::string_view(valueKeywordTable[index].name) < k;
+      });
+  if (found == kKeywordOrder.end()) return nullptr;
+  const ValueKeywordEntry& entry = valueKeywordTable[*found];
+  return std::string_view(entry.name) == key ? &entry : nullptr;
+}
+
+int16_t lookupProperty(const char* name) {
+  if (name == nullptr) return 0;
+  const size_t length = std::strlen(name);
+  // A name longer than the longest property cannot match; shorter ones are
+  // folded in a local buffer.
+  if (length > kMaxPropertyLength) return kNoProperty;
+  char folded[kMaxPropertyLength + 1];
+  for (size_t i = 0; i < length; ++i) folded[i] = toLowerChar(name[i]);
+  folded[length] = '\0';
+  const PropertyEntry* entry = findPropertyEntry(folded, length);
+  return entry ? static_cast<int16_t>(entry->id) : kNoProperty;
+}
+
+int32_t lookupValueKeyword(const char* text) {
+  if (text == nullptr) return kNoValueKeyword;
+  const ValueKeywordEntry* entry = findValueKeywordEntry(text, std::strlen(text));
+  return entry ? entry->id : kNoValueKeyword;
+}
+
+const char* propertyName(int16_t propertyId) {
+  const PropertyEntry* entry = entryForId(propertyId);
+  return entry ? entry->name : nullptr;
+}
+
+const char* propertyInitialValue(int16_t propertyId) {
+  const PropertyEntry* entry = entryForId(propertyId);
+  return entry ? entry->initialValue : nullptr;
+}
+
+std::string initialValueText(int16_t propertyId) {
+  const char* value = propertyInitialValue(propertyId);
+  return value ? std::string(value) : std::string();
+}
+
+bool propertyInherited(const char* name) {
+  if (name == nullptr) return false;
+  const PropertyEntry* entry = findPropertyEntry(name, std::strlen(name));
+  return entry != nullptr && entry->inherited != 0;
+}
+
+}  // namespace cssfilter

@@ -1,0 +1,81 @@
+#include "model/text.h"
+
+#include "platform/win.h"
+
+namespace cssfilter {
+
+namespace {
+bool isQuote(char c) { return c == '"' || c == '\''; }
+}  // namespace
+
+void unquote(std::string& text) {
+  if (text.empty() || !isQuote(text.front()) || !isQuote(text.back())) return;
+  if (text.size() <= 2) {
+    text.clear();
+    return;
+  }
+  text.pop_back();
+  text.erase(0, 1);
+}
+
+void Tokenizer::split(std::vector<std::string>& out) const {
+  const std::string_view view(text);
+  size_t p = view.find_first_not_of(delimiters);
+  while (p != std::string_view::npos) {
+    const size_t q = view.find_first_of(delimiters, p);
+    if (q == std::string_view::npos) {
+      out.emplace_back(view.substr(p));
+      return;
+    }
+    out.emplace_back(view.substr(p, q - p));
+    p = view.find_first_not_of(delimiters, q);
+  }
+}
+
+void trimLeft(std::string& text) {
+  size_t start = 0;
+  while (start < text.size() && isSpaceChar(text[start])) ++start;
+  text.erase(0, start);
+}
+
+void trimRight(std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && isSpaceChar(text[end - 1])) --end;
+  text.resize(end);
+}
+
+std::u16string toWide(const std::string& text, uint32_t codePage) {
+  const int needed = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
+  if (needed <= 0) return std::u16string();
+  std::u16string result(static_cast<size_t>(needed), u'\0');
+  const int written = MultiByteToWideChar(codePage, 0, text.c_str(), -1,
+                                          reinterpret_cast<LPWSTR>(result.data()), needed);
+  if (written <= 0) return std::u16string();
+  result.resize(static_cast<size_t>(written));
+  return result;
+}
+
+std::string toNarrow(const std::u16string& text, uint32_t codePage) {
+  const LPCWSTR source = reinterpret_cast<LPCWSTR>(text.c_str());
+  const int needed = WideCharToMultiByte(codePage, 0, source, -1, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return std::string();
+  std::string result(static_cast<size_t>(needed), '\0');
+  const int written =
+      WideCharToMultiByte(codePage, 0, source, -1, result.data(), needed, nullptr, nullptr);
+  if (written <= 0) return std::string();
+  result.resize(static_cast<size_t>(written));
+  return result;
+}
+
+bool isDigits(std::string_view text) {
+  for (char c : text) {
+    if (!isDigitChar(c)) return false;
+  }
+  return true;
+}
+
+void toLower(std::string& text) {
+  for (char& c : text) c = toLowerChar(c);
+}
+
+}  // namespace cssfilter
