@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/declaration.h"
+#include "model/selector.h"
+
+namespace cssfilter {
+
+// Splits a selector text at its commas into tidied selectors; null for an
+// empty text. Every non-empty piece gives a selector.
+std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text);
+
+// Trims the piece, folds runs of white space to their first character and
+// removes the white space around '>' and '+'. Pieces of fewer than two bytes
+// stay as they are.
+void normalizeSelector(std::string& piece);
+
+// Makes the selector of one tidied piece: "*" a wildcard, a piece with a '.'
+// a class selector, with a '#' an id selector, anything else a simple one.
+std::unique_ptr<Selector> selectorFromText(const std::string& text);
+
+// Cuts a block text into name/value pairs, filters their bytes and hands each
+// pair to addDeclarations; null for an empty text.
+std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text);
+
+}  // namespace cssfilter

@@ -1,0 +1,173 @@
+#include "parser/declarations.h"
+
+#include <string>
+#include <vector>
+
+#include "model/factory.h"
+#include "model/properties.h"
+#include "model/text.h"
+#include "parser/char_class.h"
+#include "parser/value_checks.h"
+
+namespace cssfilter {
+
+namespace {
+
+int16_t propertyIdOf(std::string_view name) {
+    return lookupProperty(std::string(name).c_str());
+}
+
+// Which longhand of the font shorthand a keyword feeds, by value keyword id.
+enum class FontPart { None, Style, Variant, Weight };
+
+FontPart fontPartOf(int32_t keywordId) {
+    switch (keywordId) {
+        case kValItalic: case kValOblique: case kValNormal:
+            return FontPart::Style;
+        case kValSmallCaps: case kValPetiteCaps:
+            return FontPart::Variant;
+        case kValBold: case kValBolder: case kValLighter: case kValLight:
+            return FontPart::Weight;
+        default:
+            if (keywordId >= kVal100 && keywordId <= kVal900) return FontPart::Weight;
+            return FontPart::None;
+    }
+}
+
+bool isListStyleType(int32_t keywordId) {
+    // disc .. upper-latin, armenian, georgian; not none, hebrew or the Asian ones
+    return (keywordId >= kValDisc && keywordId <= kValUpperLatin) || keywordId == kValArmenian ||
+           keywordId == kValGeorgian;
+}
+
+}  // namespace
+
+void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value) {
+    switch (propertyIdOf(name)) {
+        case -1: return;
+        case kPropBackground: expandBackground(list, value); return;
+        case kPropBorder: expandBorder(list, value); return;
+        case kPropBorderBottom: expandBorderSide(list, "bottom", value); return;
+        case kPropBorderColor: expandBorderColor(list, value); return;
+        case kPropBorderLeft: expandBorderSide(list, "left", value); return;
+        case kPropBorderRight: expandBorderSide(list, "right", value); return;
+        case kPropBorderStyle: expandBorderStyle(list, value); return;
+        case kPropBorderTop: expandBorderSide(list, "top", value); return;
+        case kPropBorderWidth: expandBorderWidth(list, value); return;
+        case kPropFont: expandFont(list, value); return;
+        case kPropFontFamily: parseFontFamily(list, value); return;
+        case kPropListStyle: expandListStyle(list, value); return;
+        case kPropMargin: expandMargin(list, value); return;
+        case kPropPadding: expandPadding(list, value); return;
+        case kPropTextDecoration: filterTextDecoration(list, value); return;
+        default: addDeclaration(list, name, value); return;
+    }
+}
+
+void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value) {
+    int16_t id = propertyIdOf(name);
+    std::string trimmed(value);
+    trimRight(trimmed);
+    if (!isValidValue(id, trimmed)) return;
+    if (auto declaration = CssFactory::makeDeclaration(id, trimmed.c_str())) list.push_back(std::move(declaration));
+}
+
+void expandBackground(DeclarationList& list, std::string_view value) {
+    for (const std::string& word : splitWords(value)) {
+        if (isColor(word)) {
+            addDeclaration(list, "background-color", word);
+            return;
+        }
+    }
+}
+
+void parseFontFamily(DeclarationList& list, std::string_view value) {
+    if (value.empty()) return;
+    size_t pos = value.find_first_not_of(' ');
+    if (pos == std::string_view::npos) return;
+
+    char terminator = ',';
+    if (value[0] == '\'' || value[0] == '"') {
+        terminator = value[0];
+        ++pos;
+    }
+    while (pos < value.size() && value[pos] == ' ') ++pos;
+    size_t end = value.find(terminator, pos);
+    if (end == std::string_view::npos) end = value.size();
+
+    std::string family(value.substr(pos, end - pos));
+    trimRight(family);
+    if (!family.empty()) addDeclaration(list, "font-family", family);
+}
+
+void expandFont(DeclarationList& list, std::string_view value) {
+    std::string copy(value);
+    copy.push_back(' ');
+    bool familyHandled = false;
+
+    size_t pos = 0;
+    for (;;) {
+        size_t space = copy.find(' ', pos);
+        if (space == std::string::npos) break;
+        std::string_view word(copy.data() + pos, space - pos);
+
+        // The family keeps its case; a quoted family runs to its closing quote.
+        std::string_view candidate = word;
+        if (!word.empty() && (word[0] == '\'' || word[0] == '"')) {
+            size_t open = pos;
+            size_t close = value.find(word[0], open + 1);
+            if (close == std::string_view::npos) close = value.size();
+            candidate = value.substr(open + 1, close - open - 1);
+        }
+
+        std::string folded(word);
+        toLower(folded);
+        switch (fontPartOf(lookupValueKeyword(folded.c_str()))) {
+            case FontPart::Style: addDeclaration(list, "font-style", folded); break;
+            case FontPart::Variant: addDeclaration(list, "font-variant", folded); break;
+            case FontPart::Weight: addDeclaration(list, "font-weight", folded); break;
+            case FontPart::None:
+                if (isDigits(folded) || isLength(folded)) {
+                    size_t slash = folded.find('/');
+                    if (slash != std::string::npos) {
+                        addDeclaration(list, "font-size", std::string_view(folded).substr(0, slash));
+                        addDeclaration(list, "line-height", std::string_view(folded).substr(slash + 1));
+                    } else {
+                        addDeclaration(list, "font-size", folded);
+                    }
+                } else if (!familyHandled) {
+                    parseFontFamily(list, candidate);
+                    familyHandled = true;
+                }
+                break;
+        }
+
+        pos = space + 1;
+        while (pos < copy.size() && isSpaceByte(copy[pos])) ++pos;
+        if (pos >= copy.size()) break;
+    }
+}
+
+void expandListStyle(DeclarationList& list, std::string_view value) {
+    for (const std::string& word : splitWords(value)) {
+        int32_t keyword = lookupValueKeyword(word.c_str());
+        if (keyword == kValOutside || keyword == kValInside) {
+            addDeclaration(list, "list-style-position", word);
+        } else if (isListStyleType(keyword)) {
+            addDeclaration(list, "list-style-type", word);
+        }
+    }
+}
+
+void filterTextDecoration(DeclarationList& list, std::string_view value) {
+    std::string kept;
+    for (const std::string& word : splitWords(value)) {
+        if (word == "line-through" || word == "underline" || word == "double" || word == "none") {
+            kept += word;
+            kept.push_back(' ');
+        }
+    }
+    if (!kept.empty()) addDeclaration(list, "text-decoration", kept);
+}
+
+}  // namespace cssfilter

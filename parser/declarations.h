@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+
+#include "model/declaration.h"
+
+namespace cssfilter {
+
+// Declaration dispatch: every declaration that a rule keeps is appended by
+// addDeclaration, after its value has passed isValidValue. Shorthands are
+// reduced to longhands first. Nothing here reports an error: whatever does
+// not fit is dropped.
+
+// Dispatches one name/value pair of a declaration block.
+void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value);
+
+// Appends one declaration when the property exists and admits the value
+// (trailing white space removed, the letter case kept).
+void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value);
+
+// Single-property shorthands.
+void expandBackground(DeclarationList& list, std::string_view value);
+void parseFontFamily(DeclarationList& list, std::string_view value);
+void expandFont(DeclarationList& list, std::string_view value);
+void expandListStyle(DeclarationList& list, std::string_view value);
+void filterTextDecoration(DeclarationList& list, std::string_view value);
+
+// Box and border shorthands, spread over the four sides.
+void expandBorder(DeclarationList& list, std::string_view value);
+void expandBorderSide(DeclarationList& list, std::string_view side, std::string_view value);
+void expandBorderColor(DeclarationList& list, std::string_view value);
+void expandBorderStyle(DeclarationList& list, std::string_view value);
+void expandBorderWidth(DeclarationList& list, std::string_view value);
+void expandMargin(DeclarationList& list, std::string_view value);
+void expandPadding(DeclarationList& list, std::string_view value);
+
+}  // namespace cssfilter

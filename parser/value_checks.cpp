@@ -1,0 +1,338 @@
+#include "parser/value_checks.h"
+
+#include <array>
+#include <span>
+
+#include "model/color.h"
+#include "model/properties.h"
+#include "model/text.h"
+#include "parser/char_class.h"
+
+namespace cssfilter {
+
+namespace {
+
+// How a property judges its (case-folded) value.
+enum class RuleKind : uint8_t {
+    Never,           // every value is refused
+    Any,             // any value at all
+    NonEmpty,        // any non-empty value
+    Color,           // isColor
+    ColorOrInvert,   // isColor, or "invert"
+    BorderStyle,     // one of the ten border style keywords
+    BorderWidth,     // "thin", "medium", "thick", or a length
+    Length,          // isLength
+    AutoOrLength,    // "auto", or a length
+    NormalOrLength,  // "normal", or a length
+    FontSize,        // a length, digits only, or a size keyword
+    Digits,          // digits only
+    Number,          // isNumber
+    IntegerOrAuto,   // isInteger, or "auto"
+    Keywords,        // one keyword of the property's own set
+    KeywordsOrLength,  // one keyword of the property's own set, or a length
+};
+
+using Keywords = std::span<const std::string_view>;
+
+constexpr std::string_view kBorderStyles[] = {"none", "hidden", "dotted", "dashed", "solid",
+                                    "double", "groove", "ridge", "inset", "outset"};
+constexpr std::string_view kBorderWidths[] = {"thin", "medium", "thick"};
+constexpr std::string_view kFontSizes[] = {"xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large"};
+constexpr Keywords kNone{};
+
+constexpr std::string_view kBackgroundAttachment[] = {"fixed", "scroll"};
+constexpr std::string_view kBorderCollapse[] = {"collapse", "separate"};
+constexpr std::string_view kCaptionSide[] = {"top", "bottom"};
+constexpr std::string_view kClear[] = {"none", "left", "right", "both"};
+constexpr std::string_view kDirection[] = {"ltr", "rtl"};
+constexpr std::string_view kDisplay[] = {"none", "inline", "block", "list-item", "run-in", "table", "inline-table",
+                               "table-row-group", "table-header-group", "table-footer-group", "table-row",
+                               "table-column-group", "table-column", "table-cell", "table-caption"};
+constexpr std::string_view kEmptyCells[] = {"show", "hide"};
+constexpr std::string_view kFloat[] = {"none", "left", "right"};
+constexpr std::string_view kFontStyle[] = {"italic", "oblique", "normal"};
+constexpr std::string_view kFontVariant[] = {"small-caps", "normal", "petite-caps"};
+constexpr std::string_view kFontWeight[] = {"normal", "bold", "bolder", "lighter", "light", "100", "200",
+                                  "300",    "400",  "500",    "600",     "700",   "800", "900"};
+constexpr std::string_view kListStylePosition[] = {"outside", "inside"};
+constexpr std::string_view kListStyleType[] = {"none",        "disc",        "circle",      "square",      "decimal",
+                                     "decimal-leading-zero",       "lower-roman", "upper-roman", "lower-greek",
+                                     "lower-alpha", "lower-latin", "upper-alpha", "upper-latin", "armenian",
+                                     "georgian"};
+constexpr std::string_view kOverflow[] = {"hidden", "auto", "visible", "scroll"};
+constexpr std::string_view kPageBreak[] = {"left", "right", "auto", "always", "avoid"};
+constexpr std::string_view kPageBreakInside[] = {"auto", "avoid"};
+constexpr std::string_view kPosition[] = {"absolute", "fixed", "relative", "static"};
+constexpr std::string_view kTableLayout[] = {"auto", "fixed"};
+constexpr std::string_view kTextAlign[] = {"left", "right", "center", "justify"};
+constexpr std::string_view kTextTransform[] = {"none", "capitalize", "uppercase", "lowercase"};
+constexpr std::string_view kUnicodeBidi[] = {"normal", "bidi-override", "embed"};
+constexpr std::string_view kVerticalAlign[] = {"baseline", "sub",    "super",  "top",
+                                     "text-top", "middle", "bottom", "text-bottom"};
+constexpr std::string_view kVisibility[] = {"hidden", "visible", "collapse"};
+constexpr std::string_view kWhiteSpace[] = {"normal", "nowrap", "pre"};
+
+struct PropertyRule {
+    std::string_view name;  // the property of this id, for reading against the table
+    RuleKind kind;
+    Keywords keywords;
+};
+
+using R = RuleKind;
+
+// One rule per property id, in id order.
+constexpr std::array<PropertyRule, 104> kRules = {{
+    {"background", R::Never, kNone},                        // 0
+    {"background-attachment", R::Keywords, kBackgroundAttachment},
+    {"background-color", R::Color, kNone},
+    {"background-image", R::Never, kNone},
+    {"background-position", R::Never, kNone},
+    {"background-repeat", R::Never, kNone},                 // 5
+    {"border", R::Never, kNone},
+    {"border-bottom", R::Never, kNone},
+    {"border-bottom-color", R::Color, kNone},
+    {"border-bottom-style", R::BorderStyle, kNone},
+    {"border-bottom-width", R::BorderWidth, kNone},         // 10
+    {"border-collapse", R::Keywords, kBorderCollapse},
+    {"border-color", R::Never, kNone},
+    {"border-left", R::Never, kNone},
+    {"border-left-color", R::Color, kNone},
+    {"border-left-style", R::BorderStyle, kNone},           // 15
+    {"border-left-width", R::BorderWidth, kNone},
+    {"border-right", R::Never, kNone},
+    {"border-right-color", R::Color, kNone},
+    {"border-right-style", R::BorderStyle, kNone},
+    {"border-right-width", R::BorderWidth, kNone},          // 20
+    {"border-spacing", R::Length, kNone},
+    {"border-style", R::Never, kNone},
+    {"border-top", R::Never, kNone},
+    {"border-top-color", R::Color, kNone},
+    {"border-top-style", R::BorderStyle, kNone},            // 25
+    {"border-top-width", R::BorderWidth, kNone},
+    {"border-width", R::Never, kNone},
+    {"bottom", R::AutoOrLength, kNone},
+    {"caption-side", R::Keywords, kCaptionSide},
+    {"clear", R::Keywords, kClear},                         // 30
+    {"clip", R::Never, kNone},
+    {"color", R::Color, kNone},
+    {"content", R::Never, kNone},
+    {"counter-increment", R::Never, kNone},
+    {"counter-reset", R::Never, kNone},                     // 35
+    {"cursor", R::Never, kNone},
+    {"direction", R::Keywords, kDirection},
+    {"display", R::Keywords, kDisplay},
+    {"empty-cells", R::Keywords, kEmptyCells},
+    {"float", R::Keywords, kFloat},                         // 40
+    {"font", R::Never, kNone},
+    {"font-family", R::Any, kNone},
+    {"font-size", R::FontSize, kNone},
+    {"font-size-adjust", R::Never, kNone},
+    {"font-stretch", R::Never, kNone},                      // 45
+    {"font-style", R::Keywords, kFontStyle},
+    {"font-variant", R::Keywords, kFontVariant},
+    {"font-variant-caps", R::Keywords, kFontVariant},
+    {"font-weight", R::Keywords, kFontWeight},
+    {"height", R::AutoOrLength, kNone},                     // 50
+    {"left", R::AutoOrLength, kNone},
+    {"letter-spacing", R::NormalOrLength, kNone},
+    {"line-height", R::NormalOrLength, kNone},
+    {"list-style", R::Never, kNone},
+    {"list-style-image", R::Never, kNone},                  // 55
+    {"list-style-position", R::Keywords, kListStylePosition},
+    {"list-style-type", R::Keywords, kListStyleType},
+    {"margin", R::Never, kNone},
+    {"margin-bottom", R::Length, kNone},
+    {"margin-left", R::Length, kNone},                      // 60
+    {"margin-right", R::Length, kNone},
+    {"margin-top", R::Length, kNone},
+    {"marker-offset", R::Never, kNone},
+    {"max-height", R::Length, kNone},
+    {"max-width", R::Length, kNone},                        // 65
+    {"min-height", R::Length, kNone},
+    {"min-width", R::Length, kNone},
+    {"opacity", R::Number, kNone},
+    {"orphans", R::Digits, kNone},
+    {"outline", R::Never, kNone},                           // 70
+    {"outline-color", R::ColorOrInvert, kNone},
+    {"outline-style", R::BorderStyle, kNone},
+    {"outline-width", R::BorderWidth, kNone},
+    {"overflow", R::Keywords, kOverflow},
+    {"padding", R::Never, kNone},                           // 75
+    {"padding-bottom", R::Length, kNone},
+    {"padding-left", R::Length, kNone},
+    {"padding-right", R::Length, kNone},
+    {"padding-top", R::Length, kNone},
+    {"page", R::Never, kNone},                              // 80
+    {"page-break-after", R::Keywords, kPageBreak},
+    {"page-break-before", R::Keywords, kPageBreak},
+    {"page-break-inside", R::Keywords, kPageBreakInside},
+    {"position", R::Keywords, kPosition},
+    {"quotes", R::NonEmpty, kNone},                         // 85
+    {"right", R::AutoOrLength, kNone},
+    {"size", R::Never, kNone},
+    {"table-layout", R::Keywords, kTableLayout},
+    {"text-align", R::Keywords, kTextAlign},
+    {"text-decoration", R::Any, kNone},                     // 90
+    {"text-decoration-color", R::Color, kNone},
+    {"text-indent", R::Length, kNone},
+    {"text-shadow", R::Never, kNone},
+    {"text-transform", R::Keywords, kTextTransform},
+    {"top", R::AutoOrLength, kNone},                        // 95
+    {"unicode-bidi", R::Keywords, kUnicodeBidi},
+    {"vertical-align", R::KeywordsOrLength, kVerticalAlign},
+    {"visibility", R::Keywords, kVisibility},
+    {"white-space", R::Keywords, kWhiteSpace},
+    {"widows", R::Digits, kNone},                           // 100
+    {"width", R::Length, kNone},
+    {"word-spacing", R::NormalOrLength, kNone},
+    {"z-index", R::IntegerOrAuto, kNone},                   // 103
+}};
+
+bool isOneOf(std::string_view text, Keywords keywords) {
+    for (std::string_view k : keywords)
+        if (k == text) return true;
+    return false;
+}
+
+bool isDigitsOnly(std::string_view text) {
+    for (char c : text)
+        if (!isDigitByte(c)) return false;
+    return true;
+}
+
+std::string lowerCopy(std::string_view text) {
+    std::string copy(text);
+    toLower(copy);
+    return copy;
+}
+
+bool judge(const PropertyRule& rule, const std::string& v) {
+    switch (rule.kind) {
+        case R::Never: return false;
+        case R::Any: return true;
+        case R::NonEmpty: return !v.empty();
+        case R::Color: return isColor(v);
+        case R::ColorOrInvert: return v == "invert" || isColor(v);
+        case R::BorderStyle: return isOneOf(v, kBorderStyles);
+        case R::BorderWidth: return isOneOf(v, kBorderWidths) || isLength(v);
+        case R::Length: return isLength(v);
+        case R::AutoOrLength: return v == "auto" || isLength(v);
+        case R::NormalOrLength: return v == "normal" || isLength(v);
+        case R::FontSize: return isLength(v) || isDigits(v) || isOneOf(v, kFontSizes);
+        case R::Digits: return isDigits(v);
+        case R::Number: return isNumber(v);
+        case R::IntegerOrAuto: return v == "auto" || isInteger(v);
+        case R::Keywords: return isOneOf(v, rule.keywords);
+        case R::KeywordsOrLength: return isOneOf(v, rule.keywords) || isLength(v);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isValidValue(int16_t propertyId, std::string_view value) {
+    if (propertyId < 0 || propertyId >= static_cast<int16_t>(kRules.size())) return false;
+    return judge(kRules[static_cast<size_t>(propertyId)], lowerCopy(value));
+}
+
+bool isLength(std::string_view text) {
+    if (text.empty()) return false;
+    char first = text[0];
+    if (!isDigitByte(first) && first != '-' && first != '.') return false;
+    size_t p = 0;
+    if (text[p] == '-') ++p;
+    while (p < text.size() && (isDigitByte(text[p]) || text[p] == '.')) ++p;
+    if (p >= text.size()) return false;  // a bare number is no length
+    char c = text[p];
+    if (p + 1 == text.size()) return c == '%';
+    if (c == '%') return true;
+    static constexpr std::string_view kUnits[] = {"cm", "mm", "em", "in", "pt", "px", "pc"};
+    std::string_view unit = text.substr(p, 2);
+    for (std::string_view u : kUnits)
+        if (u == unit) return true;
+    return false;
+}
+
+bool isNumber(std::string_view text) {
+    if (text.empty()) return false;
+    size_t p = 0;
+    if (text[p] == '-') ++p;
+    while (p < text.size() && text[p] == ' ') ++p;
+    if (p >= text.size()) return false;
+    int points = 0;
+    for (; p < text.size(); ++p) {
+        if (text[p] == '.') {
+            if (++points > 1) return false;
+        } else if (!isDigitByte(text[p])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isInteger(std::string_view text) {
+    if (text.empty()) return false;
+    size_t p = text[0] == '-' ? 1 : 0;
+    if (p >= text.size()) return false;
+    return isDigitsOnly(text.substr(p));
+}
+
+bool isColor(std::string_view text) {
+    std::string copy(text);
+    trimRight(copy);
+    if (copy.size() < 3) return false;
+    if (copy.compare(0, 3, "rgb") == 0) {
+        size_t p = 3;
+        if (p == copy.size()) return false;  // "rgb" alone
+        if (copy[p] == 'a') ++p;
+        if (p < copy.size() && copy[p] != '(') return false;
+        for (size_t i = p + 1; i < copy.size(); ++i) {
+            char c = copy[i];
+            if (!isDigitByte(c) && c != ',' && c != ' ' && c != ')' && c != '.' && c != '%') return false;
+        }
+        return true;
+    }
+    if (copy[0] == '#') {
+        if (copy.size() != 4 && copy.size() != 7) return false;
+        for (size_t i = 1; i < copy.size(); ++i)
+            if (!isHexByte(copy[i])) return false;
+        return true;
+    }
+    toLower(copy);
+    return namedColors.contains(copy);
+}
+
+bool isBorderStyle(std::string_view text) {
+    return isOneOf(lowerCopy(text), kBorderStyles);
+}
+
+int borderWidthKeywordPx(std::string_view text) {
+    std::string folded = lowerCopy(text);
+    int px = 2;
+    for (std::string_view k : kBorderWidths) {
+        if (folded == k) return px;
+        px += 2;
+    }
+    return 0;
+}
+
+std::vector<std::string> splitWords(std::string_view value) {
+    std::string copy(value);
+    unquote(copy);
+    compactColorFunctions(copy);
+    copy.push_back(' ');
+
+    std::vector<std::string> words;
+    size_t pos = 0;
+    for (;;) {
+        size_t space = copy.find(' ', pos);
+        if (space == std::string::npos) break;
+        words.emplace_back(copy, pos, space - pos);
+        pos = space + 1;
+        while (pos < copy.size() && isSpaceByte(copy[pos])) ++pos;
+        if (pos >= copy.size()) break;
+    }
+    return words;
+}
+
+}  // namespace cssfilter
