@@ -1,0 +1,243 @@
+// Conversion of one host style record into one CSS rule.
+#include <cstdio>
+#include <locale>
+#include <sstream>
+
+#include "export/exporter.h"
+#include "model/factory.h"
+#include "model/length.h"
+#include "model/properties.h"
+#include "model/status.h"
+#include "model/stylesheet.h"
+#include "model/text.h"
+
+namespace cssfilter {
+
+std::string intToString(int value) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << value;
+  return out.str();
+}
+
+std::string colorToHex(int color) {
+  const auto c = static_cast<uint32_t>(color);
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", static_cast<unsigned>(c & 0xFF),
+                static_cast<unsigned>((c >> 8) & 0xFF), static_cast<unsigned>((c >> 16) & 0xFF));
+  return text;
+}
+
+std::string pointText(double twips) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << twips / 20.0;
+  return out.str();
+}
+
+void deleteSelectors(SelectorList& list) {
+  for (auto it = list.rbegin(); it != list.rend(); ++it) it->reset();
+  list.clear();
+}
+
+void CssExporter::pushDeclaration(DeclarationList& list, int16_t propertyId, std::string value) {
+  list.push_back(CssFactory::makeDeclaration(propertyId, value.c_str()));
+}
+
+namespace {
+
+std::string colorText(uint32_t color) { return "#" + colorToHex(static_cast<int>(color)); }
+
+// The selector text of a style name; raises InvalidStyleName for a name
+// that cannot become a selector.
+std::string selectorText(ConstStyleRecordView record) {
+  std::string text = toNarrow(record.name(), CP_ACP);
+  // The conversion keeps the terminating zero; the selector ends before it.
+  const std::size_t end = text.find('\0');
+  if (end != std::string::npos) text.resize(end);
+  if (text.find_first_of("#{}/@\\") != std::string::npos)
+    throwError(FilterStatus::InvalidStyleName);
+  for (char& c : text)
+    if (c == ' ') c = '_';
+  return text;
+}
+
+// nameSize 10 and the first four units spell body in any case.
+bool isBodyStyle(ConstStyleRecordView record) {
+  if (record.nameSize() != 10) return false;
+  static constexpr char16_t kBody[] = u"body";
+  for (std::size_t i = 0; i < 4; ++i) {
+    uint16_t c = record.nameUnit(i);
+    if (c >= u'A' && c <= u'Z') c = static_cast<uint16_t>(c + (u'a' - u'A'));
+    if (c != kBody[i]) return false;
+  }
+  return true;
+}
+
+// The sides of frameFlags as a border-width or padding value: W on a set
+// side, "0" on another, each followed by `unit`, shortened as CSS allows.
+std::string sideForm(uint16_t frameFlags, const std::string& w, const std::string& unit) {
+  const unsigned sides = frameFlags & FrameFlags::SideMask;
+  const bool left = sides & FrameFlags::Left;
+  const bool right = sides & FrameFlags::Right;
+  const bool top = sides & FrameFlags::Top;
+  const bool bottom = sides & FrameFlags::Bottom;
+  auto value = [&](bool set) { return (set ? w : std::string("0")) + unit; };
+
+  if (sides == 0xF) return value(true);
+  if (sides == (FrameFlags::Top | FrameFlags::Bottom)) return value(true) + " " + value(false);
+  if (sides == (FrameFlags::Left | FrameFlags::Right)) return value(false) + " " + value(true);
+  if (left == right) return value(top) + " " + value(left) + " " + value(bottom);
+  return value(top) + " " + value(right) + " " + value(bottom) + " " + value(left);
+}
+
+const char* listStyleType(uint16_t listType, uint16_t bulletChar) {
+  switch (listType) {
+    case ListType::Decimal: return "decimal";
+    case ListType::LowerAlpha: return "lower-alpha";
+    case ListType::UpperAlpha: return "upper-alpha";
+    case ListType::UpperRoman: return "upper-roman";
+    case ListType::LowerRoman: return "lower-roman";
+    default: break;
+  }
+  if (bulletChar == BulletSquare) return "square";
+  if (bulletChar == BulletCircle) return "circle";
+  return "disc";
+}
+
+void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, bool body) {
+  const uint16_t format = r.paragraphFormat();
+  static constexpr const char* kAlign[] = {"left", "right", "center", "justify"};
+  CssExporter::pushDeclaration(list, kPropTextAlign, kAlign[(format & ParagraphFormatBits::AlignMask) >> 14]);
+  if (format & ParagraphFormatBits::KeepLinesTogether)
+    CssExporter::pushDeclaration(list, kPropPageBreakInside, "avoid");
+  if (format & ParagraphFormatBits::KeepWithNext)
+    CssExporter::pushDeclaration(list, kPropPageBreakAfter, "avoid");
+  if (format & ParagraphFormatBits::PageBreakBefore)
+    CssExporter::pushDeclaration(list, kPropPageBreakBefore, "always");
+  static constexpr struct { uint16_t bit; const char* lines; } kWidows[] = {
+      {ParagraphFormatBits::WidowControl2, "2"},
+      {ParagraphFormatBits::WidowControl3, "3"},
+      {ParagraphFormatBits::WidowControl4, "4"},
+  };
+  for (const auto& w : kWidows) {
+    if (!(format & w.bit)) continue;
+    CssExporter::pushDeclaration(list, kPropWidows, w.lines);
+    CssExporter::pushDeclaration(list, kPropOrphans, w.lines);
+  }
+
+  if (!body) {
+    CssExporter::pushDeclaration(list, kPropMargin,
+                                 pointText(r.spaceBefore()) + "pt " + pointText(r.rightIndent()) +
+                                     "pt " + pointText(r.spaceAfter()) + "pt " +
+                                     pointText(r.leftIndent()) + "pt");
+    if (r.listType() == ListType::None)
+      CssExporter::pushDeclaration(list, kPropTextIndent, pointText(r.firstLineIndent()) + "pt");
+  }
+
+  const uint16_t spacing = r.lineSpacing();
+  if (spacing & LineSpacingExact)
+    CssExporter::pushDeclaration(list, kPropLineHeight,
+                                 pointText(spacing & 0x7FFF) + "pt");
+  else if (spacing != 0 && spacing != 100)
+    CssExporter::pushDeclaration(list, kPropLineHeight, intToString(spacing) + "%");
+
+  const uint16_t frame = r.frameFlags();
+  const bool colorsValid = frame & FrameFlags::ColorsValid;
+  if (frame & FrameFlags::SideMask) {
+    CssExporter::pushDeclaration(list, kPropBorderColor,
+                                 colorsValid ? colorText(r.frameColor()) : "black");
+    CssExporter::pushDeclaration(list, kPropBorderStyle,
+                                 (frame & FrameFlags::Double) ? "double" : "solid");
+    const int pixels = roundToInt(twipsToUnits(r.frameLineWidth(), 96.0));
+    CssExporter::pushDeclaration(list, kPropBorderWidth, sideForm(frame, intToString(pixels), "px"));
+    CssExporter::pushDeclaration(list, kPropPadding, sideForm(frame, pointText(r.frameDistance()), "pt"));
+  }
+  if (!body && colorsValid && r.paragraphBackground() != BackgroundNone)
+    CssExporter::pushDeclaration(list, kPropBackgroundColor, colorText(r.paragraphBackground()));
+
+  if (r.listType() != ListType::None) {
+    CssExporter::pushDeclaration(list, kPropListStyleType, listStyleType(r.listType(), r.bulletChar()));
+    CssExporter::pushDeclaration(list, kPropListStylePosition,
+                                 r.firstLineIndent() < 0 ? "outside" : "inside");
+  }
+}
+
+// The text-decoration value; `underline` and `strikeout` are 0 where they do
+// not count.
+std::string decorationText(uint8_t underline, uint8_t strikeout) {
+  std::string text;
+  if (underline != 0) {
+    text = "underline ";
+    if (underline & 0x2) text += "double";
+  }
+  if (strikeout != 0) {
+    if (underline & 0x2) text += ' ';
+    text += "line-through";
+  }
+  return text;
+}
+
+void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, bool paragraph) {
+  const uint32_t flags = r.charFlags();
+  auto applies = [&](uint32_t bit) { return paragraph || (flags & bit); };
+
+  if (applies(CharAttributeFlags::FaceName) && r.faceName()[0] != 0)
+    CssExporter::pushDeclaration(list, kPropFontFamily, r.faceNameText());
+  if (applies(CharAttributeFlags::FontHeight) && r.fontHeight() != 0)
+    CssExporter::pushDeclaration(list, kPropFontSize, pointText(-r.fontHeight()) + "pt");
+  if (applies(CharAttributeFlags::FontWeight) && r.fontWeight() != 0)
+    CssExporter::pushDeclaration(list, kPropFontWeight, r.fontWeight() == 700 ? "bold" : "normal");
+  if (applies(CharAttributeFlags::Italic))
+    CssExporter::pushDeclaration(list, kPropFontStyle, r.italic() ? "italic" : "normal");
+
+  const bool underlineCounts = applies(CharAttributeFlags::Underline);
+  const bool strikeoutCounts = applies(CharAttributeFlags::Strikeout);
+  if (underlineCounts || strikeoutCounts) {
+    std::string text = decorationText(underlineCounts ? r.underline() : 0,
+                                      strikeoutCounts ? r.strikeout() : 0);
+    if (text.empty() && !paragraph) text = "none";
+    if (!text.empty()) CssExporter::pushDeclaration(list, kPropTextDecoration, text);
+  }
+
+  if (applies(CharAttributeFlags::TextColor) && r.textColor() != TextColorNone)
+    CssExporter::pushDeclaration(list, kPropColor, colorText(r.textColor()));
+  if (applies(CharAttributeFlags::TextBackground) && r.textBackground() != BackgroundCleared &&
+      r.textBackground() != BackgroundNone)
+    CssExporter::pushDeclaration(list, kPropBackgroundColor, colorText(r.textBackground()));
+
+  if (applies(CharAttributeFlags::Caps)) {
+    switch (r.capsMode() & CapsMode::Mask) {
+      case CapsMode::All: CssExporter::pushDeclaration(list, kPropTextTransform, "uppercase"); break;
+      case CapsMode::Small: CssExporter::pushDeclaration(list, kPropFontVariantCaps, "small-caps"); break;
+      case CapsMode::Petite: CssExporter::pushDeclaration(list, kPropFontVariantCaps, "petite-caps"); break;
+      default: break;
+    }
+  }
+  if (applies(CharAttributeFlags::LetterSpacing))
+    CssExporter::pushDeclaration(list, kPropLetterSpacing, pointText(r.letterSpacing()) + "pt");
+}
+
+}  // namespace
+
+void CssExporter::convertStyle(const uint8_t* bytes) {
+  if (!bytes) return;
+  const ConstStyleRecordView record(bytes);
+  CssFactory& factory = CssFactory::instance();
+  std::unique_ptr<SelectorList> selectors = factory.newSelectorList();
+  std::unique_ptr<DeclarationList> declarations = factory.newDeclarationList();
+
+  selectors->push_back(CssFactory::makeSimpleSelector(selectorText(record).c_str()));
+  const bool body = isBodyStyle(record);
+  const bool paragraph = record.styleKind() == StyleKind::Paragraph;
+  if (paragraph) appendParagraphDeclarations(*declarations, record, body);
+  appendCharacterDeclarations(*declarations, record, paragraph);
+
+  if (declarations->empty()) {
+    deleteSelectors(*selectors);
+    return;  // both list objects go with their owners
+  }
+  stylesheet_->addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+}
+
+}  // namespace cssfilter

@@ -1,0 +1,122 @@
+#include "export/exporter.h"
+
+#include <cstring>
+#include <limits>
+
+#include "model/status.h"
+#include "model/stylesheet.h"
+
+namespace cssfilter {
+
+StyleTableHeader StyleTableHeader::read(const uint8_t* bytes) {
+  StyleTableHeader h;
+  h.version = readU16(bytes + 0);
+  h.namedEntryCount = readU16(bytes + 2);
+  h.namedEntryOffset = readU32(bytes + 4);
+  h.fixedEntryCount = readU16(bytes + 8);
+  h.fixedEntryOffset = readU32(bytes + 10);
+  return h;
+}
+
+CssExporter::CssExporter(HGLOBAL inputBlock, HANDLE outputFile, HGLOBAL* resultOut,
+                         const void* options, DWORD* lengthOut)
+    : inputBlock_(inputBlock),
+      outputFile_(outputFile),
+      resultOut_(resultOut),
+      options_(options),
+      lengthOut_(lengthOut),
+      stylesheet_(std::make_unique<Stylesheet>()) {}
+
+CssExporter::~CssExporter() {
+  if (inputData_) GlobalUnlock(inputBlock_);
+  inputData_ = nullptr;
+  outputBlock_.reset();
+  stylesheet_.reset();
+}
+
+void CssExporter::run() {
+  openInput();
+  writeStylesheet();
+  flush();
+  if (memoryMode()) *resultOut_ = outputBlock_.release();
+  if (lengthOut_ && !IsBadWritePtr(lengthOut_, sizeof(*lengthOut_))) *lengthOut_ = totalLength_;
+}
+
+void CssExporter::openInput() {
+  if (!inputBlock_) throwError(FilterStatus::BadInput);
+  inputSize_ = GlobalSize(inputBlock_);
+  if (inputSize_ <= StyleTableHeader::kSize) throwError(FilterStatus::BadInput);
+  inputData_ = static_cast<const uint8_t*>(GlobalLock(inputBlock_));
+  if (!inputData_) throwError(FilterStatus::BadInput);
+
+  header_ = StyleTableHeader::read(inputData_);
+  if (header_.version > kMaxVersion) throwError(FilterStatus::VersionTooNew);
+  if (header_.version < kMinVersion || header_.namedEntryCount == 0 ||
+      header_.namedEntryOffset < StyleTableHeader::kSize)
+    throwError(FilterStatus::BadInput);
+
+  // The options record is only probed; nothing depends on its contents.
+  if (options_ && IsBadReadPtr(options_, kOptionsSize)) options_ = nullptr;
+
+  if (!memoryMode()) {
+    if (!SetEndOfFile(outputFile_)) throwError(FilterStatus::WriteError);
+    return;
+  }
+  if (resultOut_ && IsBadWritePtr(resultOut_, sizeof(*resultOut_))) resultOut_ = nullptr;
+  if (!resultOut_) throwError(FilterStatus::WriteError);
+  // The output block always holds the text so far and one zero byte.
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1);
+  if (!block) throwError(FilterStatus::OutOfMemory);
+  outputBlock_.replace(block);
+}
+
+void CssExporter::flush() {
+  if (bufferUsed_ == 0) return;
+  writeOut(buffer_, bufferUsed_);
+  bufferUsed_ = 0;
+}
+
+void CssExporter::writeOut(const char* data, std::size_t size) {
+  if (size == 0) return;
+  // The length reaches the host as a 32-bit value.
+  if (size > std::numeric_limits<uint32_t>::max() - totalLength_) throwError(FilterStatus::Failed);
+
+  if (!memoryMode()) {
+    DWORD written = 0;
+    if (!WriteFile(outputFile_, data, static_cast<DWORD>(size), &written, nullptr) ||
+        written < size)
+      throwError(FilterStatus::WriteError);
+  } else {
+    // Growing zero-fills the new bytes, so the text stays terminated.
+    const std::size_t newSize = std::size_t{totalLength_} + size + 1;
+    HGLOBAL grown = GlobalReAlloc(outputBlock_.get(), newSize, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!grown) throwError(FilterStatus::OutOfMemory);
+    outputBlock_.replace(grown);
+    auto* out = static_cast<char*>(GlobalLock(grown));
+    if (!out) throwError(FilterStatus::OutOfMemory);
+    std::memcpy(out + totalLength_, data, size);
+    GlobalUnlock(grown);
+  }
+  totalLength_ += static_cast<uint32_t>(size);
+}
+
+void CssExporter::append(const std::string& piece) {
+  if (piece.size() > kBufferSize - bufferUsed_) flush();
+  if (piece.size() > kBufferSize) {
+    // Longer than the whole buffer: passed on in one write, after what waits.
+    writeOut(piece.data(), piece.size());
+    return;
+  }
+  std::memcpy(buffer_ + bufferUsed_, piece.data(), piece.size());
+  bufferUsed_ += piece.size();
+}
+
+}  // namespace cssfilter
+
+CSSFILTER_EXPORT uint16_t WINAPI ZV_Export(HGLOBAL inputBlock, HANDLE outputFile,
+                                           HGLOBAL* resultOut, LPVOID options,
+                                           DWORD* lengthOut) {
+  return cssfilter::runFilterJob<cssfilter::CssExporter>(inputBlock, outputFile, resultOut,
+                                                         static_cast<const void*>(options),
+                                                         lengthOut);
+}

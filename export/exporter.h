@@ -1,0 +1,135 @@
+// The export job: turns the host's style table block into CSS text, written
+// to an open file or into a new movable memory block handed to the host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/style_record.h"
+#include "model/declaration.h"
+#include "model/selector.h"
+#include "platform/win.h"
+
+namespace cssfilter {
+
+class Stylesheet;
+
+// The first 14 bytes of the host's style-table block, decoded.
+struct StyleTableHeader {
+  static constexpr std::size_t kSize = 14;
+  uint16_t version = 0;
+  uint16_t namedEntryCount = 0;
+  uint32_t namedEntryOffset = 0;
+  uint16_t fixedEntryCount = 0;
+  uint32_t fixedEntryOffset = 0;
+
+  static StyleTableHeader read(const uint8_t* bytes);
+};
+
+// Owns a movable global memory block until it is released to the host.
+class GlobalBlockGuard {
+ public:
+  GlobalBlockGuard() = default;
+  GlobalBlockGuard(const GlobalBlockGuard&) = delete;
+  GlobalBlockGuard& operator=(const GlobalBlockGuard&) = delete;
+  ~GlobalBlockGuard() { reset(); }
+
+  HGLOBAL get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  // Takes over `handle` without freeing the one held (after a reallocation
+  // the old handle is no longer valid).
+  void replace(HGLOBAL handle) { handle_ = handle; }
+  // Gives up ownership: the block now belongs to whoever receives it.
+  HGLOBAL release() {
+    HGLOBAL h = handle_;
+    handle_ = nullptr;
+    return h;
+  }
+  void reset() {
+    if (handle_) GlobalFree(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  HGLOBAL handle_ = nullptr;
+};
+
+class CssExporter {
+ public:
+  static constexpr uint16_t kMinVersion = 900;
+  static constexpr uint16_t kMaxVersion = 1800;
+  static constexpr std::size_t kOptionsSize = 410;
+  static constexpr std::size_t kBufferSize = 8000;
+  static constexpr std::size_t kFlushThreshold = 6000;
+
+  CssExporter(HGLOBAL inputBlock, HANDLE outputFile, HGLOBAL* resultOut, const void* options,
+              DWORD* lengthOut);
+  ~CssExporter();
+  CssExporter(const CssExporter&) = delete;
+  CssExporter& operator=(const CssExporter&) = delete;
+
+  // The whole export: open, convert and print, flush, hand over.
+  void run();
+  // Checks and locks the input block, reads its header, prepares the output.
+  void openInput();
+  // Moves the buffered text to the file or appends it to the output block.
+  void flush();
+  // Finds the style section, converts every style and prints every rule.
+  void writeStylesheet();
+  // Turns one style record into at most one rule of the stylesheet.
+  void convertStyle(const uint8_t* record);
+  // Appends the declaration that the factory makes of the pair to `list`.
+  static void pushDeclaration(DeclarationList& list, int16_t propertyId, std::string value);
+
+  const Stylesheet& stylesheet() const { return *stylesheet_; }
+
+ private:
+  bool memoryMode() const { return outputFile_ == INVALID_HANDLE_VALUE; }
+  // Locates the style records in `copy`; empty when the section is empty.
+  std::vector<uint8_t*> findStyleRecords(std::vector<uint8_t>& copy) const;
+  void printRules();
+  // Appends a piece of text to the buffer, flushing first when it would not fit.
+  void append(const std::string& piece);
+  // Writes `size` bytes to the output and counts them.
+  void writeOut(const char* data, std::size_t size);
+
+  HGLOBAL inputBlock_;
+  HANDLE outputFile_;
+  HGLOBAL* resultOut_;
+  const void* options_;
+  DWORD* lengthOut_;
+  StyleTableHeader header_;
+  const uint8_t* inputData_ = nullptr;
+  std::size_t inputSize_ = 0;
+  GlobalBlockGuard outputBlock_;
+  uint32_t totalLength_ = 0;
+  std::size_t bufferUsed_ = 0;
+  char buffer_[kBufferSize];
+  std::unique_ptr<Stylesheet> stylesheet_;
+};
+
+// Text forms used by the conversion.
+std::string intToString(int value);
+// Six upper-case hex digits: red (low byte), green, blue; the top byte ignored.
+std::string colorToHex(int color);
+// A twips value as points, printed as a default string stream prints a double.
+std::string pointText(double twips);
+// Deletes the selectors of `list` from the last to the first; the list stays, empty.
+void deleteSelectors(SelectorList& list);
+
+// Reduction against the parent style. `records` are the section's records in
+// order (number 1 first); `record` is changed in place.
+void reduceToParent(StyleRecordView record, const std::vector<uint8_t*>& records);
+void clearEqualCharAttrs(ConstStyleRecordView parent, StyleRecordView record, uint32_t mask);
+void clearEqualParaAttrs(ConstStyleRecordView parent, StyleRecordView record, uint32_t mask);
+
+}  // namespace cssfilter
+
+// The export entry point. In memory mode (`outputFile` is INVALID_HANDLE_VALUE)
+// the new block's handle goes to *resultOut; the text's length goes to *lengthOut.
+CSSFILTER_EXPORT uint16_t WINAPI ZV_Export(HGLOBAL inputBlock, HANDLE outputFile,
+                                           HGLOBAL* resultOut, LPVOID options,
+                                           DWORD* lengthOut);

@@ -1,0 +1,152 @@
+// Finding the style section in the host's block, walking its records and
+// printing the rules as CSS text.
+//
+// The host's block is not trusted: every entry, the section header and every
+// record is checked against the block's size before it is read.
+#include <cstring>
+
+#include "export/exporter.h"
+#include "model/properties.h"
+#include "model/rule.h"
+#include "model/status.h"
+#include "model/stylesheet.h"
+
+namespace cssfilter {
+
+namespace {
+
+constexpr std::size_t kFixedEntrySize = 36;
+constexpr std::size_t kFixedEntryDataSize = 22;
+constexpr std::size_t kNamedEntryFixedSize = 6;
+constexpr uint16_t kNamedEntryType = 2;
+
+constexpr std::size_t kSectionSize = 4;
+constexpr std::size_t kSectionHeaderSize = 8;
+constexpr std::size_t kSectionPartSizeA = 36;
+constexpr std::size_t kSectionPartSizeB = 38;
+constexpr std::size_t kSectionStyleCount = 40;
+constexpr std::size_t kSectionHeaderEnd = 42;
+constexpr uint32_t kMinSectionSize = 49;
+
+constexpr int16_t kFontFamilyId = 42;
+
+// Raises BadInput unless `bytes` bytes from `offset` lie within `size`.
+void requireWithin(uint64_t offset, uint64_t bytes, uint64_t size) {
+  if (offset > size || bytes > size - offset) throwError(FilterStatus::BadInput);
+}
+
+// The name, up to its terminator, with a to z upper-cased, is "[NORMAL]".
+bool isNormalStyleName(ConstStyleRecordView record) {
+  const std::u16string name = record.name();
+  static constexpr char16_t kNormal[] = u"[NORMAL]";
+  if (name.size() != 8) return false;
+  for (std::size_t i = 0; i < 8; ++i) {
+    char16_t c = name[i];
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
+    if (c != kNormal[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t*> CssExporter::findStyleRecords(std::vector<uint8_t>& copy) const {
+  uint8_t* const base = copy.data();
+  const uint64_t size = copy.size();
+
+  // Step over the fixed entries when there are any, else the named entries.
+  uint64_t pos;
+  if (header_.fixedEntryCount != 0) {
+    pos = header_.fixedEntryOffset;
+    for (unsigned i = 0; i < header_.fixedEntryCount; ++i) {
+      requireWithin(pos, kFixedEntrySize, size);
+      const uint32_t dataSize = readU32(base + pos + kFixedEntryDataSize);
+      pos += kFixedEntrySize;
+      requireWithin(pos, dataSize, size);
+      pos += dataSize;
+    }
+  } else {
+    pos = header_.namedEntryOffset;
+    for (unsigned i = 0; i < header_.namedEntryCount; ++i) {
+      requireWithin(pos, kNamedEntryFixedSize, size);
+      if (readU16(base + pos + 2) != kNamedEntryType) throwError(FilterStatus::BadInput);
+      const uint16_t nameLength = readU16(base + pos);
+      pos += kNamedEntryFixedSize + 2 * uint64_t{nameLength};
+      requireWithin(pos, 4, size);
+      const uint32_t dataSize = readU32(base + pos);
+      pos += 4;
+      requireWithin(pos, dataSize, size);
+      pos += dataSize;
+    }
+  }
+
+  // The style section begins where the entries end.
+  requireWithin(pos, kSectionHeaderEnd, size);
+  const uint8_t* section = base + pos;
+  const uint32_t sectionSize = readU32(section + kSectionSize);
+  const uint16_t styleCount = readU16(section + kSectionStyleCount);
+  if (sectionSize < kMinSectionSize || styleCount == 0) return {};
+
+  uint64_t recordPos = pos + kSectionHeaderSize + readU16(section + kSectionHeaderSize) +
+                       readU16(section + kSectionPartSizeA) + readU16(section + kSectionPartSizeB);
+  std::vector<uint8_t*> records;
+  records.reserve(styleCount);
+  for (unsigned i = 0; i < styleCount; ++i) {
+    requireWithin(recordPos, StyleRecord::kFixedPartSize, size);
+    const ConstStyleRecordView record(base + recordPos);
+    const uint32_t recordSize = record.recordSize();
+    if (recordSize < StyleRecord::kFixedPartSize + record.nameSize())
+      throwError(FilterStatus::BadInput);
+    requireWithin(recordPos, recordSize, size);
+    records.push_back(base + recordPos);
+    recordPos += recordSize;
+  }
+  return records;
+}
+
+void CssExporter::writeStylesheet() {
+  {
+    // The walk's own copy: the reduction changes it, never the host's block.
+    std::vector<uint8_t> copy(inputData_, inputData_ + inputSize_);
+    const std::vector<uint8_t*> records = findStyleRecords(copy);
+    bool normalPassed = false;
+    for (uint8_t* bytes : records) {
+      const ConstStyleRecordView record(bytes);
+      if (record.nameSize() <= 2) continue;
+      if (record.styleKind() != StyleKind::Paragraph && record.styleKind() != StyleKind::Character)
+        continue;
+      if (!normalPassed && record.nameSize() >= 9 && isNormalStyleName(record)) {
+        normalPassed = true;
+        continue;
+      }
+      reduceToParent(StyleRecordView(bytes), records);
+      convertStyle(bytes);
+    }
+  }
+  printRules();
+}
+
+void CssExporter::printRules() {
+  for (const std::unique_ptr<Rule>& rule : stylesheet_->rules) {
+    append(rule->selectors.front()->text() + " {");
+    for (const std::unique_ptr<Declaration>& d : rule->declarations) {
+      const char* name = propertyName(d->id());
+      std::string line = "\r\n\t";
+      line += name ? name : "";
+      line += ": ";
+      if (d->id() == kFontFamilyId) {
+        line += '\'';
+        line += d->value();
+        line += "';";
+      } else {
+        line += d->value();
+        line += ';';
+      }
+      append(line);
+    }
+    append("\r\n}\r\n");
+    if (bufferUsed_ >= kFlushThreshold) flush();
+  }
+}
+
+}  // namespace cssfilter
