@@ -1,0 +1,119 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/platform/layer_fixture.h"
+
+namespace {
+
+const size_t kPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+
+// Three pages: read-write, read-only, no access; and an address just unmapped.
+class ProbeMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    void* p = mmap(nullptr, 3 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(p, MAP_FAILED);
+    base_ = static_cast<char*>(p);
+    std::memset(base_, 'a', 2 * kPage);
+    base_[2 * kPage - 1] = '\0';  // the read-only page ends with a terminator
+    ASSERT_EQ(mprotect(readOnly(), kPage, PROT_READ), 0);
+    ASSERT_EQ(mprotect(noAccess(), kPage, PROT_NONE), 0);
+    void* u = mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(u, MAP_FAILED);
+    ASSERT_EQ(munmap(u, kPage), 0);
+    unmapped_ = static_cast<char*>(u);
+  }
+  void TearDown() override { munmap(base_, 3 * kPage); }
+
+  char* readWrite() const { return base_; }
+  char* readOnly() const { return base_ + kPage; }
+  char* noAccess() const { return base_ + 2 * kPage; }
+  char* unmapped() const { return unmapped_; }
+
+  char* base_ = nullptr;
+  char* unmapped_ = nullptr;
+};
+
+TEST_F(ProbeMemory, ReadAndWriteProbes) {
+  char stack[8] = {};
+  const struct {
+    const char* name;
+    void* p;
+    UINT_PTR bytes;
+    bool badRead, badWrite;
+  } cases[] = {
+      {"null", nullptr, 1, true, true},
+      {"null, no bytes", nullptr, 0, false, false},
+      {"stack", stack, sizeof stack, false, false},
+      {"read-write page", readWrite(), kPage, false, false},
+      {"read-only page", readOnly(), kPage, false, true},
+      {"read-write into read-only", readWrite() + kPage - 2, 4, false, true},
+      {"no-access page", noAccess(), 1, true, true},
+      {"read-only into no-access", noAccess() - 1, 2, true, true},
+      {"unmapped", unmapped(), 4, true, true},
+      {"unmapped, no bytes", unmapped(), 0, false, false},
+      {"wraps around", reinterpret_cast<void*>(UINTPTR_MAX - 2), 16, true, true},
+      {"size wraps", stack, UINTPTR_MAX, true, true},
+      {"code", reinterpret_cast<void*>(&IsBadReadPtr), 4, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsBadReadPtr(c.p, c.bytes) != FALSE, c.badRead) << c.name;
+    EXPECT_EQ(IsBadWritePtr(c.p, c.bytes) != FALSE, c.badWrite) << c.name;
+  }
+}
+
+// Strings whose last byte is the last readable byte before a no-access page:
+// the probe must stop at the terminator and not look beyond.
+TEST_F(ProbeMemory, StringProbeStopsAtTheTerminator) {
+  char* const edge = noAccess();  // the first byte that cannot be read
+  std::memcpy(readWrite() + 10, "text", 5);
+  const struct {
+    const char* name;
+    const char* p;
+    UINT_PTR max;
+    bool bad;
+  } cases[] = {
+      {"null", nullptr, 0xFFFFFFFF, true},
+      {"null, max 0", nullptr, 0, false},
+      {"short text", readWrite() + 10, 0xFFFFFFFF, false},
+      {"ends at the page boundary", edge - 10, 0xFFFFFFFF, false},
+      {"only the terminator", edge - 1, 0xFFFFFFFF, false},
+      {"crosses into the read-only page", readWrite() + kPage - 3, 0xFFFFFFFF, false},
+      {"starts in no-access memory", edge, 0xFFFFFFFF, true},
+      {"unmapped", unmapped(), 0xFFFFFFFF, true},
+      {"unmapped, max 0", unmapped(), 0, false},
+      {"literal", "literal", 0xFFFFFFFF, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsBadStringPtrA(c.p, c.max) != FALSE, c.bad) << c.name;
+}
+
+// Without a terminator the text runs into the no-access page; as on Windows,
+// a text whose first `max` bytes are readable is not bad.
+TEST_F(ProbeMemory, StringProbeWithoutTerminator) {
+  ASSERT_EQ(mprotect(readOnly(), kPage, PROT_READ | PROT_WRITE), 0);
+  noAccess()[-1] = 'a';
+  ASSERT_EQ(mprotect(readOnly(), kPage, PROT_READ), 0);
+  const char* text = noAccess() - 10;
+  const struct {
+    UINT_PTR max;
+    bool bad;
+  } cases[] = {{0xFFFFFFFF, true}, {11, true}, {10, false}, {1, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsBadStringPtrA(text, c.max) != FALSE, c.bad) << c.max;
+  EXPECT_TRUE(IsBadStringPtrA(reinterpret_cast<const char*>(UINTPTR_MAX - 4), 0xFFFFFFFF));
+}
+
+// A heap text next to its allocator's guard bytes: probing stays silent
+// under the address sanitizer and reads nothing past the terminator.
+TEST(ProbeHeap, HeapTextIsReadable) {
+  char* text = static_cast<char*>(std::malloc(5));
+  std::memcpy(text, "abcd", 5);
+  EXPECT_FALSE(IsBadStringPtrA(text, 0xFFFFFFFF));
+  EXPECT_FALSE(IsBadReadPtr(text, 5));
+  EXPECT_FALSE(IsBadWritePtr(text, 5));
+  std::free(text);
+}
+
+}  // namespace
