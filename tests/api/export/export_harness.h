@@ -1,0 +1,168 @@
+// Calls ZV_Export as a host would and collects what it hands back.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "export/exporter.h"
+#include "platform/fault_injection.h"
+#include "tests/support/style_table_builder.h"
+
+namespace cssfilter::test {
+
+// Values the outputs hold before a call, to see whether the call wrote them.
+inline const HGLOBAL kUntouchedHandle = reinterpret_cast<HGLOBAL>(uintptr_t{0x5EED0});
+inline constexpr DWORD kUntouchedLength = 0xDEADBEEF;
+
+struct MemoryExport {
+  uint16_t status = 0xFFFF;
+  bool handedOut = false;      // a handle was stored through resultOut
+  std::vector<uint8_t> block;  // the handed-out block's bytes
+  DWORD length = kUntouchedLength;
+
+  // The text, when the block is the text followed by exactly one zero byte.
+  std::string text() const {
+    EXPECT_TRUE(handedOut);
+    if (block.empty()) {
+      ADD_FAILURE() << "no block";
+      return {};
+    }
+    EXPECT_EQ(block.back(), 0);
+    EXPECT_EQ(block.size(), std::size_t{length} + 1);
+    return std::string(block.begin(), block.end() - 1);
+  }
+};
+
+// Memory mode, on a block holding `bytes`.
+inline MemoryExport exportToMemory(const std::vector<uint8_t>& bytes) {
+  GlobalBlock input = GlobalBlock::fromBytes(bytes);
+  MemoryExport out;
+  HGLOBAL result = kUntouchedHandle;
+  std::vector<uint8_t> options(CssExporter::kOptionsSize, 0);
+  out.status = ZV_Export(input.get(), INVALID_HANDLE_VALUE, &result, options.data(), &out.length);
+  winapiResetFaults();
+  if (result != kUntouchedHandle) {
+    out.handedOut = true;
+    GlobalBlock owned(result);
+    out.block = owned.bytes();
+  }
+  return out;
+}
+
+inline MemoryExport exportToMemory(const StyleTable& table) { return exportToMemory(table.bytes); }
+
+// The text of a successful memory-mode export.
+inline std::string exportText(const StyleTable& table) {
+  MemoryExport r = exportToMemory(table);
+  EXPECT_EQ(r.status, 0);
+  if (r.status != 0) return {};
+  return r.text();
+}
+
+// A temporary file, opened read-write; its handle carries the descriptor.
+class TempFile {
+ public:
+  TempFile() {
+    char path[] = "/tmp/export_test_XXXXXX";
+    fd_ = ::mkstemp(path);
+    path_ = path;
+  }
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  HANDLE handle() const { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd_)); }
+  void write(const std::string& bytes) const {
+    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void seek(off_t position) const { ::lseek(fd_, position, SEEK_SET); }
+  std::string contents() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+struct FileExport {
+  uint16_t status = 0xFFFF;
+  DWORD length = kUntouchedLength;
+  HGLOBAL result = kUntouchedHandle;
+};
+
+inline FileExport exportToFile(const std::vector<uint8_t>& bytes, HANDLE file,
+                               HGLOBAL* resultOut = nullptr) {
+  GlobalBlock input = GlobalBlock::fromBytes(bytes);
+  FileExport out;
+  out.status = ZV_Export(input.get(), file, resultOut, nullptr, &out.length);
+  winapiResetFaults();
+  return out;
+}
+
+// One rule as the export prints it.
+inline std::string cssRule(const std::string& selector, std::initializer_list<std::string> decls) {
+  std::string s = selector + " {";
+  for (const std::string& d : decls) s += "\r\n\t" + d + ";";
+  return s + "\r\n}\r\n";
+}
+
+// A table holding the given styles.
+inline StyleTable tableOf(std::initializer_list<StyleSpec> styles) {
+  StyleTableBuilder b;
+  for (const StyleSpec& s : styles) b.style(s);
+  return b.build();
+}
+
+// A paragraph style that is not a list, the import's defaults otherwise.
+inline StyleSpec plainParagraph(std::u16string name) {
+  StyleSpec s = StyleSpec::paragraph(std::move(name));
+  s.record().setListType(ListType::None);
+  return s;
+}
+
+// What a plainParagraph with no other field set prints.
+inline constexpr const char* kPlainMargin = "margin: 0pt 0pt 0pt 0pt";
+
+// A page that cannot be written (for unwritable result and length pointers).
+class ReadOnlyPage {
+ public:
+  ReadOnlyPage() {
+    page_ = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  }
+  ~ReadOnlyPage() { ::munmap(page_, 4096); }
+  ReadOnlyPage(const ReadOnlyPage&) = delete;
+  ReadOnlyPage& operator=(const ReadOnlyPage&) = delete;
+  template <class T>
+  T* as() const { return static_cast<T*>(page_); }
+
+ private:
+  void* page_;
+};
+
+inline std::string readFixture(const std::string& name) {
+  std::ifstream in(std::string(CSSFILTER_SOURCE_DIR) + "/tests/api/export/fixtures/" + name,
+                   std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace cssfilter::test
