@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "model/stylesheet.h"
+#include "parser/parser.h"
+#include "parser/scanner.h"
+#include "tests/parser/sheet_dump.h"
+
+namespace cssfilter {
+namespace {
+
+using testing::loadFixtureCases;
+using testing::parseAndDump;
+
+// The chunks that the rule loop would see: the chunk after every nextChunk
+// call that ends in InRuleBlock (a selector text) or BlockComplete (a block
+// text), tagged "sel:" or "block:".
+std::vector<std::string> chunksOf(const std::string& css) {
+    ParserState state;
+    std::vector<std::string> chunks;
+    if (!setInput(state, css.c_str())) return chunks;
+    state.scanState = ScanState::ExpectSelector;
+    do {
+        nextChunk(state);
+        if (state.scanState == ScanState::InRuleBlock) chunks.push_back("sel:" + state.chunk);
+        if (state.scanState == ScanState::BlockComplete) {
+            chunks.push_back("block:" + state.chunk);
+            state.scanState = ScanState::ExpectSelector;
+        }
+    } while (!atEnd(state));
+    return chunks;
+}
+
+TEST(Scanner, CutsSelectorAndBlockTexts) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"h1, h2 { color: red }", {"sel:h1, h2 ", "block:color: red "}},
+        {"h1 /* a */ { color: /* b */ red }", {"sel:h1  ", "block:color:  red "}},
+        {"h1<!--x {", {"sel:h1x "}},
+        {"h1\nh2 { margin: 1px\t2px }", {"sel:h1h2 ", "block:margin: 1px2px "}},
+        {"@media print { p { color: red } } h1 { color: blue }",
+         {"block:p { color: red ", "sel:} h1 ", "block:color: blue "}},
+        {"h1 { color: red", {"sel:h1 ", "block:color: red"}},
+        {"h1;h2 {a}", {"sel:h2 ", "block:a"}},
+        // white space after a ';' stays in the next selector text
+        {"h1; h2 {a}", {"sel: h2 ", "block:a"}},
+        // a comment at the start of a chunk keeps the white space after it
+        {"/* c */ h1 {a}", {"sel: h1 ", "block:a"}},
+        {"a {\x01\x7f\x1f b}", {"sel:a ", "block: b"}},
+    };
+    for (const auto& [css, expected] : cases) EXPECT_EQ(chunksOf(css), expected) << css;
+}
+
+TEST(Scanner, RecognisesHtmlDocumentsOnlyAtTheVeryStart) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"<html>", true},  {"<HtMl", true},     {"<!DOCTYPE html>", true}, {"<!doctype", true},
+        {"<html", true},   {" <html>", false},  {"<htm", false},           {"<!doctyp", false},
+        {"\xEF\xBB\xBF<html>", false},           {"/* */<html>", false},
+    };
+    for (const auto& [css, html] : cases) {
+        ParserState state;
+        setInput(state, css.c_str());
+        EXPECT_EQ(isHtmlDocument(state), html) << css;
+    }
+}
+
+TEST(Scanner, SkipCommentsPassesCommentsThenEachMarkerOnce) {
+    struct Case {
+        std::string text;
+        size_t stopsAt;
+    };
+    const std::vector<Case> cases = {
+        {"/* a *//* b */x", 14},
+        {"/* a */ /* b */", 7},       // white space between comments stops
+        {"/* never closed", 15},
+        {"/*/ x */y", 8},
+        {"/**/", 4},
+        {"<!---->xy", 7},             // "<!--" then "-->"
+        {"--><!--xy", 3},             // "-->" first: "<!--" is not looked for again
+        {"<!--x", 4},
+        {"<!--", 0},                  // fewer than five bytes left
+        {"-->ab", 3},
+        {"-->a", 0},
+        {"<!--ab", 4},                // after "<!--" fewer than three bytes left
+        {"/* c */<!--x-->", 11},
+    };
+    for (const auto& c : cases) {
+        ParserState state;
+        setInput(state, c.text.c_str());
+        skipComments(state);
+        EXPECT_EQ(state.scanPos, c.stopsAt) << c.text;
+    }
+}
+
+TEST(Parser, RefusesEmptyText) {
+    Stylesheet sheet;
+    EXPECT_EQ(parseStylesheet("", &sheet), -1);
+    EXPECT_TRUE(sheet.rules.empty());
+}
+
+TEST(Parser, StylesheetFixtures) {
+    auto cases = loadFixtureCases(CSSFILTER_SOURCE_DIR "/tests/parser/fixtures/stylesheets.txt");
+    ASSERT_FALSE(cases.empty());
+    for (const auto& c : cases) EXPECT_EQ(parseAndDump(c.css), c.expected) << "case: " << c.name;
+}
+
+TEST(Parser, AddsToTheCallersSheet) {
+    Stylesheet sheet;
+    ASSERT_EQ(parseStylesheet("h1 { color: red }", &sheet), 0);
+    ASSERT_EQ(parseStylesheet("h1 { color: blue } h2 { color: green }", &sheet), 0);
+    ASSERT_EQ(sheet.rules.size(), 3u);
+    EXPECT_EQ(sheet.getStyle("h1")->getValue(32), "blue");
+}
+
+// Any bytes at all: the parse ends, stays inside its buffers and keeps only
+// validated longhands.
+TEST(Parser, RandomBytesParseSafely) {
+    std::mt19937 random(20240611);
+    // Bytes weighted towards the characters that steer the scanner.
+    const std::string steering = "{};:@/*<!->,.#'\" \t\n";
+    std::string text;
+    text.reserve(4 << 20);
+    while (text.size() < (4u << 20)) {
+        uint32_t r = random();
+        char c = (r & 3) == 0 ? steering[(r >> 8) % steering.size()] : static_cast<char>((r >> 16) & 0xFF);
+        if (c == '\0') c = 'x';
+        text.push_back(c);
+    }
+    Stylesheet sheet;
+    ASSERT_EQ(parseStylesheet(text.c_str(), &sheet), 0);
+    for (const auto& rule : sheet.rules)
+        for (const auto& declaration : rule->declarations) {
+            EXPECT_GE(declaration->id(), 0);
+            EXPECT_LT(declaration->id(), 104);
+        }
+}
+
+TEST(Parser, LongRealisticTextsParseInLinearTime) {
+    std::string unit = "/* note */ h1, p.note > em { color: red; margin: 1px 2px; font: bold 12px Arial }\n";
+    std::string small, large;
+    for (int i = 0; i < 2000; ++i) small += unit;
+    for (int i = 0; i < 20000; ++i) large += unit;
+    auto timeOf = [](const std::string& css) {
+        auto start = std::chrono::steady_clock::now();
+        Stylesheet sheet;
+        parseStylesheet(css.c_str(), &sheet);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    Stylesheet sheet;
+    ASSERT_EQ(parseStylesheet(large.c_str(), &sheet), 0);
+    EXPECT_EQ(sheet.rules.size(), 20000u);
+    double t1 = timeOf(small), t2 = timeOf(large);
+    // Ten times the text may not take a hundred times as long.
+    EXPECT_LT(t2, 100 * t1 + 0.05);
+}
+
+TEST(Parser, ParsesOnTwoThreadsIndependently) {
+    std::string a, b;
+    for (int i = 0; i < 5000; ++i) {
+        a += "a" + std::to_string(i) + " { color: red }";
+        b += "b" + std::to_string(i) + " { margin-top: 1px } @import x;";
+    }
+    Stylesheet sa, sb;
+    std::thread ta([&] { parseStylesheet(a.c_str(), &sa); });
+    std::thread tb([&] { parseStylesheet(b.c_str(), &sb); });
+    ta.join();
+    tb.join();
+    ASSERT_EQ(sa.rules.size(), 5000u);
+    ASSERT_EQ(sb.rules.size(), 5000u);
+    EXPECT_EQ(sa.rules[4999]->selectors[0]->text(), "a4999");
+    EXPECT_EQ(sb.rules[4999]->selectors[0]->text(), "b4999");
+}
+
+}  // namespace
+}  // namespace cssfilter
