@@ -317,7 +317,7 @@ enum ValueKeywordId : int32_t {
 };
 
 // Exact, byte-for-byte lookups of a NUL-terminated text of `length` bytes;
-// null when absent. Constant time in the table size, no allocation.
+// null when absent. Binary search over constant data, no allocation.
 const PropertyEntry* findPropertyEntry(const char* name, size_t length);
 const ValueKeywordEntry* findValueKeywordEntry(const char* text, size_t length);
 
