@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "model/properties.h"
 #include "parser/declarations.h"
 #include "parser/value_checks.h"
 
@@ -9,17 +10,17 @@ namespace cssfilter {
 
 namespace {
 
-// Longhand names of one aspect, in CSS side order: top, right, bottom, left.
-using SideNames = std::array<std::string_view, 4>;
+// The longhands of one aspect, in CSS side order: top, right, bottom, left.
+using SideIds = std::array<int16_t, 4>;
 
-constexpr SideNames kBorderColorNames = {"border-top-color", "border-right-color", "border-bottom-color",
-                                         "border-left-color"};
-constexpr SideNames kBorderStyleNames = {"border-top-style", "border-right-style", "border-bottom-style",
-                                         "border-left-style"};
-constexpr SideNames kBorderWidthNames = {"border-top-width", "border-right-width", "border-bottom-width",
-                                         "border-left-width"};
-constexpr SideNames kMarginNames = {"margin-top", "margin-right", "margin-bottom", "margin-left"};
-constexpr SideNames kPaddingNames = {"padding-top", "padding-right", "padding-bottom", "padding-left"};
+constexpr SideIds kBorderColorIds = {kPropBorderTopColor, kPropBorderRightColor, kPropBorderBottomColor,
+                                     kPropBorderLeftColor};
+constexpr SideIds kBorderStyleIds = {kPropBorderTopStyle, kPropBorderRightStyle, kPropBorderBottomStyle,
+                                     kPropBorderLeftStyle};
+constexpr SideIds kBorderWidthIds = {kPropBorderTopWidth, kPropBorderRightWidth, kPropBorderBottomWidth,
+                                     kPropBorderLeftWidth};
+constexpr SideIds kMarginIds = {kPropMarginTop, kPropMarginRight, kPropMarginBottom, kPropMarginLeft};
+constexpr SideIds kPaddingIds = {kPropPaddingTop, kPropPaddingRight, kPropPaddingBottom, kPropPaddingLeft};
 
 enum Side { Top = 0, Right = 1, Bottom = 2, Left = 3 };
 
@@ -27,8 +28,8 @@ enum Side { Top = 0, Right = 1, Bottom = 2, Left = 3 };
 // declarations decides which value survives resolution, so it is kept
 // exactly: one and two words go top, bottom, right, left; three words put
 // the bottom last. No words, or five and more, offer nothing.
-void applyBoxRule(DeclarationList& list, const std::vector<std::string>& words, const SideNames& names) {
-    auto offer = [&](Side side, const std::string& value) { addDeclaration(list, names[side], value); };
+void applyBoxRule(DeclarationList& list, const std::vector<std::string>& words, const SideIds& ids) {
+    auto offer = [&](Side side, const std::string& value) { addDeclaration(list, ids[side], value); };
     switch (words.size()) {
         case 1:
             offer(Top, words[0]);
@@ -86,18 +87,21 @@ BorderKind sortBorderWord(const std::string& word, std::string& value) {
 }  // namespace
 
 void expandBorderSide(DeclarationList& list, std::string_view side, std::string_view value) {
-    std::string prefix = "border-";
-    prefix.append(side);
-    const std::string widthName = prefix + "-width";
-    const std::string styleName = prefix + "-style";
-    const std::string colorName = prefix + "-color";
+    // "border-" + side + "-width" / "-style" / "-color"
+    static constexpr std::array<std::string_view, 4> kSides = {"top", "right", "bottom", "left"};
+    size_t index = 0;
+    while (index < kSides.size() && kSides[index] != side) ++index;
+    if (index == kSides.size()) return;  // no such longhands
+    const int16_t widthId = kBorderWidthIds[index];
+    const int16_t styleId = kBorderStyleIds[index];
+    const int16_t colorId = kBorderColorIds[index];
 
     std::string passed;
     for (const std::string& word : splitWords(value)) {
         switch (sortBorderWord(word, passed)) {
-            case BorderKind::Width: addDeclaration(list, widthName, passed); break;
-            case BorderKind::Style: addDeclaration(list, styleName, passed); break;
-            case BorderKind::Color: addDeclaration(list, colorName, passed); break;
+            case BorderKind::Width: addDeclaration(list, widthId, passed); break;
+            case BorderKind::Style: addDeclaration(list, styleId, passed); break;
+            case BorderKind::Color: addDeclaration(list, colorId, passed); break;
             case BorderKind::Ignored: break;
         }
     }
@@ -114,29 +118,29 @@ void expandBorder(DeclarationList& list, std::string_view value) {
             case BorderKind::Ignored: break;
         }
     }
-    applyBoxRule(list, widths, kBorderWidthNames);
-    applyBoxRule(list, styles, kBorderStyleNames);
-    applyBoxRule(list, colors, kBorderColorNames);
+    applyBoxRule(list, widths, kBorderWidthIds);
+    applyBoxRule(list, styles, kBorderStyleIds);
+    applyBoxRule(list, colors, kBorderColorIds);
 }
 
 void expandBorderColor(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kBorderColorNames);
+    applyBoxRule(list, splitWords(value), kBorderColorIds);
 }
 
 void expandBorderStyle(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kBorderStyleNames);
+    applyBoxRule(list, splitWords(value), kBorderStyleIds);
 }
 
 void expandBorderWidth(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kBorderWidthNames);
+    applyBoxRule(list, splitWords(value), kBorderWidthIds);
 }
 
 void expandMargin(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kMarginNames);
+    applyBoxRule(list, splitWords(value), kMarginIds);
 }
 
 void expandPadding(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kPaddingNames);
+    applyBoxRule(list, splitWords(value), kPaddingIds);
 }
 
 }  // namespace cssfilter

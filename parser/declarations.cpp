@@ -43,7 +43,8 @@ bool isListStyleType(int32_t keywordId) {
 }  // namespace
 
 void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value) {
-    switch (propertyIdOf(name)) {
+    const int16_t id = propertyIdOf(name);
+    switch (id) {
         case -1: return;
         case kPropBackground: expandBackground(list, value); return;
         case kPropBorder: expandBorder(list, value); return;
@@ -60,12 +61,15 @@ void addDeclarations(DeclarationList& list, std::string_view name, std::string_v
         case kPropMargin: expandMargin(list, value); return;
         case kPropPadding: expandPadding(list, value); return;
         case kPropTextDecoration: filterTextDecoration(list, value); return;
-        default: addDeclaration(list, name, value); return;
+        default: addDeclaration(list, id, value); return;
     }
 }
 
 void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value) {
-    int16_t id = propertyIdOf(name);
+    addDeclaration(list, propertyIdOf(name), value);
+}
+
+void addDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
     std::string trimmed(value);
     trimRight(trimmed);
     if (!isValidValue(id, trimmed)) return;
@@ -75,7 +79,7 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
 void expandBackground(DeclarationList& list, std::string_view value) {
     for (const std::string& word : splitWords(value)) {
         if (isColor(word)) {
-            addDeclaration(list, "background-color", word);
+            addDeclaration(list, kPropBackgroundColor, word);
             return;
         }
     }
@@ -97,7 +101,7 @@ void parseFontFamily(DeclarationList& list, std::string_view value) {
 
     std::string family(value.substr(pos, end - pos));
     trimRight(family);
-    if (!family.empty()) addDeclaration(list, "font-family", family);
+    if (!family.empty()) addDeclaration(list, kPropFontFamily, family);
 }
 
 void expandFont(DeclarationList& list, std::string_view value) {
@@ -123,17 +127,17 @@ void expandFont(DeclarationList& list, std::string_view value) {
         std::string folded(word);
         toLower(folded);
         switch (fontPartOf(lookupValueKeyword(folded.c_str()))) {
-            case FontPart::Style: addDeclaration(list, "font-style", folded); break;
-            case FontPart::Variant: addDeclaration(list, "font-variant", folded); break;
-            case FontPart::Weight: addDeclaration(list, "font-weight", folded); break;
+            case FontPart::Style: addDeclaration(list, kPropFontStyle, folded); break;
+            case FontPart::Variant: addDeclaration(list, kPropFontVariant, folded); break;
+            case FontPart::Weight: addDeclaration(list, kPropFontWeight, folded); break;
             case FontPart::None:
                 if (isDigits(folded) || isLength(folded)) {
                     size_t slash = folded.find('/');
                     if (slash != std::string::npos) {
-                        addDeclaration(list, "font-size", std::string_view(folded).substr(0, slash));
-                        addDeclaration(list, "line-height", std::string_view(folded).substr(slash + 1));
+                        addDeclaration(list, kPropFontSize, std::string_view(folded).substr(0, slash));
+                        addDeclaration(list, kPropLineHeight, std::string_view(folded).substr(slash + 1));
                     } else {
-                        addDeclaration(list, "font-size", folded);
+                        addDeclaration(list, kPropFontSize, folded);
                     }
                 } else if (!familyHandled) {
                     parseFontFamily(list, candidate);
@@ -152,9 +156,9 @@ void expandListStyle(DeclarationList& list, std::string_view value) {
     for (const std::string& word : splitWords(value)) {
         int32_t keyword = lookupValueKeyword(word.c_str());
         if (keyword == kValOutside || keyword == kValInside) {
-            addDeclaration(list, "list-style-position", word);
+            addDeclaration(list, kPropListStylePosition, word);
         } else if (isListStyleType(keyword)) {
-            addDeclaration(list, "list-style-type", word);
+            addDeclaration(list, kPropListStyleType, word);
         }
     }
 }
@@ -167,7 +171,7 @@ void filterTextDecoration(DeclarationList& list, std::string_view value) {
             kept.push_back(' ');
         }
     }
-    if (!kept.empty()) addDeclaration(list, "text-decoration", kept);
+    if (!kept.empty()) addDeclaration(list, kPropTextDecoration, kept);
 }
 
 }  // namespace cssfilter

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "model/declaration.h"
@@ -17,6 +18,9 @@ void addDeclarations(DeclarationList& list, std::string_view name, std::string_v
 // Appends one declaration when the property exists and admits the value
 // (trailing white space removed, the letter case kept).
 void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value);
+// The same for a property already looked up (the expanders know their
+// longhands' ids, which spares a name lookup per longhand).
+void addDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value);
 
 // Single-property shorthands.
 void expandBackground(DeclarationList& list, std::string_view value);
