@@ -1,0 +1,172 @@
+// Border and padding readers. They walk the style's declarations one by one,
+// so that a later declaration of a side replaces an earlier one whatever it
+// holds. Sides go left, top, right, bottom.
+#include "import/import_values.h"
+#include "import/importer.h"
+#include "import/table_block.h"
+#include "model/color.h"
+#include "model/declaration.h"
+#include "model/length.h"
+#include "model/properties.h"
+
+namespace cssfilter {
+namespace {
+
+enum class BorderPart { Style, Width, Color };
+
+struct BorderProperty {
+  int16_t id;
+  std::size_t side;
+  BorderPart part;
+};
+
+constexpr BorderProperty kBorderProperties[] = {
+    {kPropBorderLeftStyle, kSideLeft, BorderPart::Style},
+    {kPropBorderTopStyle, kSideTop, BorderPart::Style},
+    {kPropBorderRightStyle, kSideRight, BorderPart::Style},
+    {kPropBorderBottomStyle, kSideBottom, BorderPart::Style},
+    {kPropBorderLeftWidth, kSideLeft, BorderPart::Width},
+    {kPropBorderTopWidth, kSideTop, BorderPart::Width},
+    {kPropBorderRightWidth, kSideRight, BorderPart::Width},
+    {kPropBorderBottomWidth, kSideBottom, BorderPart::Width},
+    {kPropBorderLeftColor, kSideLeft, BorderPart::Color},
+    {kPropBorderTopColor, kSideTop, BorderPart::Color},
+    {kPropBorderRightColor, kSideRight, BorderPart::Color},
+    {kPropBorderBottomColor, kSideBottom, BorderPart::Color},
+};
+
+const BorderProperty* borderPropertyOf(int16_t id) {
+  for (const BorderProperty& p : kBorderProperties) {
+    if (p.id == id) return &p;
+  }
+  return nullptr;
+}
+
+// Per side, in side order: the FrameFlags bit (left 1, top 4, right 2,
+// bottom 8) and the side's bit in sideMask and colorMask.
+constexpr int32_t kFrameSideBits[4] = {FrameFlags::Left, FrameFlags::Top, FrameFlags::Right,
+                                       FrameFlags::Bottom};
+constexpr int32_t kSideBits[4] = {0x1, 0x2, 0x4, 0x8};
+constexpr int32_t kColorBits[4] = {0x100, 0x200, 0x400, 0x800};
+
+constexpr int32_t kLineMixed = 6;
+constexpr int32_t kLineDouble = 7;
+
+}  // namespace
+
+int32_t borderStyleCode(const std::string& value) {
+  switch (lookupValueKeyword(value.c_str())) {
+    case kValNone:
+      return 2;
+    case kValDotted:
+    case kValDashed:
+    case kValSolid:
+    case kValGroove:
+    case kValRidge:
+    case kValInset:
+    case kValOutset:
+      return 6;
+    case kValDouble:
+      return 7;
+    default:
+      return -1;  // "hidden" too
+  }
+}
+
+int32_t borderWidthTwips(const std::string& value) {
+  switch (lookupValueKeyword(value.c_str())) {
+    case kValThin: return 15;
+    case kValMedium: return 30;
+    case kValThick: return 60;
+    default: break;
+  }
+  const LengthValue length = parseLength(value);
+  if (length.unit == LengthUnit::None) return -1;
+  return toTwips(length.number, length.unit);
+}
+
+int32_t firstNonZero(const SideValues& values) {
+  for (int32_t v : values) {
+    if (v != 0) return v;
+  }
+  return 0;
+}
+
+bool CssImporter::readBorders(BorderInfo& info) const {
+  info.widths.fill(-1);
+  info.colors.fill(0);
+  info.lineWidth = 0;
+  info.frameFlags = 0;
+  info.sideMask = 0;
+  info.colorMask = 0;
+  SideValues styles;
+  SideValues widths;
+  styles.fill(-1);
+  widths.fill(-1);
+
+  const std::vector<const Declaration*> declarations = currentDeclarations();
+  if (declarations.empty()) return false;
+  for (const Declaration* declaration : declarations) {
+    const BorderProperty* property = borderPropertyOf(declaration->id());
+    if (property == nullptr) continue;
+    switch (property->part) {
+      case BorderPart::Style:
+        styles[property->side] = borderStyleCode(declaration->value());
+        break;
+      case BorderPart::Width:
+        widths[property->side] = borderWidthTwips(declaration->value());
+        break;
+      case BorderPart::Color: {
+        const int32_t color = parseColor(declaration->value());
+        if (color != -1) {  // an unparsed colour leaves an earlier one
+          info.colors[property->side] = color;
+          info.colorMask |= kColorBits[property->side];
+        }
+        break;
+      }
+    }
+  }
+
+  int32_t lineKind = -1;
+  for (std::size_t side = 0; side < 4; ++side) {
+    if (widths[side] < 0 || styles[side] == -1) continue;  // not bordered
+    const uint32_t width = static_cast<uint32_t>(widths[side]);
+    info.widths[side] = widths[side];
+    if (info.sideMask == 0 || info.lineWidth == 0 || info.lineWidth >= width)
+      info.lineWidth = width;
+    info.frameFlags |= kFrameSideBits[side];
+    if (lineKind == -1) {
+      lineKind = styles[side];
+    } else if (styles[side] != lineKind) {
+      lineKind = kLineMixed;
+    }
+    info.sideMask |= kSideBits[side];
+  }
+  if (info.sideMask != 0)
+    info.frameFlags |= lineKind == kLineDouble ? FrameFlags::Double : FrameFlags::Single;
+  return info.sideMask != 0;
+}
+
+bool CssImporter::readPadding(SideValues& paddings) const {
+  paddings.fill(-1);
+  for (const Declaration* declaration : currentDeclarations()) {
+    std::size_t side;
+    switch (declaration->id()) {
+      case kPropPaddingLeft: side = kSideLeft; break;
+      case kPropPaddingTop: side = kSideTop; break;
+      case kPropPaddingRight: side = kSideRight; break;
+      case kPropPaddingBottom: side = kSideBottom; break;
+      default: continue;
+    }
+    if (declaration->value().empty()) continue;
+    const LengthValue length = parseLength(declaration->value());
+    // Only lengths that convert to twips; a later declaration wins, also with -1.
+    paddings[side] = isAbsoluteUnit(length.unit) ? toTwips(length.number, length.unit) : -1;
+  }
+  for (int32_t v : paddings) {
+    if (v != -1) return true;
+  }
+  return false;
+}
+
+}  // namespace cssfilter

@@ -1,0 +1,255 @@
+// Character attributes: face, size, weight, style, decoration, colours,
+// vertical alignment, capitals and letter spacing.
+#include <cmath>
+
+#include "import/attribute_record.h"
+#include "import/import_values.h"
+#include "import/importer.h"
+#include "model/color.h"
+#include "model/length.h"
+#include "model/properties.h"
+#include "model/text.h"
+
+namespace cssfilter {
+
+const GenericFontMap genericFonts = {
+    {"serif", "Times New Roman"}, {"sans-serif", "Arial"}, {"cursive", "Comic Sans MS"},
+    {"fantasy", "Impact"},        {"monospace", "Courier New"},
+};
+
+namespace {
+
+// The font weight of a weight keyword; 0 for a keyword that gives none.
+uint16_t fontWeightOf(int32_t keyword) {
+  switch (keyword) {
+    case kValNormal:
+    case kValLighter:
+    case kValLight:
+    case kVal100:
+    case kVal200:
+    case kVal300:
+    case kVal400:
+    case kVal500:
+      return 400;
+    case kValBold:
+    case kValBolder:
+    case kVal600:
+    case kVal700:
+    case kVal800:
+    case kVal900:
+      return 700;
+    default:
+      return 0;
+  }
+}
+
+// The words of a text between runs of space characters.
+std::vector<std::string> spaceSeparatedWords(const std::string& text) {
+  std::vector<std::string> words;
+  Tokenizer{text, " "}.split(words);
+  return words;
+}
+
+// The host's negative font height of a size step.
+int32_t keywordFontHeight(int16_t step) { return truncateToInt(-220 * std::pow(1.2, step)); }
+
+}  // namespace
+
+void CssImporter::applyCharacter() {
+  StyleRecordView fixed = recordTemplate();
+  uint32_t flags = fixed.charFlags();
+
+  // Font family: the first family as written, generic families mapped.
+  const std::string& family = valueText(kPropFontFamily);
+  if (!family.empty()) {
+    std::vector<std::string> pieces;
+    Tokenizer{family, ","}.split(pieces);
+    if (!pieces.empty()) {  // a value of commas only names no face
+      std::string face = pieces.front();
+      const auto generic = genericFonts.find(face);
+      if (generic != genericFonts.end()) face = generic->second;
+      fixed.setFaceName(face);
+      fixed.setFaceNameWide(toWide(face, CP_ACP));  // its terminator copied when it fits
+      flags |= CharAttributeFlags::FaceName;
+    }
+  }
+
+  const std::string& size = valueText(kPropFontSize);
+  if (!size.empty()) {
+    const LengthValue length = parseLength(size);
+    if (isAbsoluteUnit(length.unit)) {
+      const int64_t height = -static_cast<int64_t>(toTwips(length.number, length.unit));
+      if (height != 0) {
+        fixed.setFontHeight(low16Signed(height));
+        flags |= CharAttributeFlags::FontHeight;
+      }
+    } else if (length.unit == LengthUnit::Em) {
+      if (length.number != 0)
+        writeMeasure(truncateToInt(length.number * 100), AttributeId::FontSizeRelative,
+                     MeasureUnit::EmHundredths);
+    } else if (length.unit == LengthUnit::Percent) {
+      if (length.number != 0)
+        writeMeasure(truncateToInt(length.number), AttributeId::FontSizeRelative,
+                     MeasureUnit::Percent);
+    } else if (length.unit == LengthUnit::FontSizeKeyword && !length.keyword.empty()) {
+      const int32_t height = keywordFontHeight(fontSizeStep(length.keyword.c_str()));
+      if (height != 0) {
+        fixed.setFontHeight(low16Signed(height));
+        flags |= CharAttributeFlags::FontHeight;
+      }
+    }
+  }
+
+  if (const uint16_t weight = fontWeightOf(valueKeyword(kPropFontWeight)); weight != 0) {
+    fixed.setFontWeight(weight);
+    flags |= CharAttributeFlags::FontWeight;
+  }
+
+  switch (valueKeyword(kPropFontStyle)) {
+    case kValItalic:
+      fixed.setItalic(1);
+      flags |= CharAttributeFlags::Italic;
+      break;
+    case kValNormal:
+      fixed.setItalic(0);
+      flags |= CharAttributeFlags::Italic;
+      break;
+    default:
+      break;
+  }
+
+  // Text decoration: words from left to right, a later one overriding.
+  const std::string& decoration = valueText(kPropTextDecoration);
+  if (!decoration.empty()) {
+    const std::vector<std::string> words = spaceSeparatedWords(decoration);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      switch (lookupValueKeyword(words[i].c_str())) {
+        case kValNone:
+          fixed.setUnderline(0);
+          fixed.setStrikeout(0);
+          flags |= CharAttributeFlags::Underline | CharAttributeFlags::Strikeout;
+          break;
+        case kValLineThrough:
+          fixed.setStrikeout(1);
+          flags |= CharAttributeFlags::Strikeout;
+          break;
+        case kValUnderline:
+          if (i + 1 < words.size() && words[i + 1] == "double") {
+            fixed.setUnderline(2);
+            ++i;  // "double" is used up
+          } else {
+            fixed.setUnderline(1);
+          }
+          flags |= CharAttributeFlags::Underline;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  if (const int32_t color = readColor(); color != -1) {
+    fixed.setTextColor(static_cast<uint32_t>(color));
+    flags |= CharAttributeFlags::TextColor;
+  }
+
+  std::string alphaText;
+  if (const int32_t background = readBackgroundColor(&alphaText); background != -1) {
+    fixed.setTextBackground(static_cast<uint32_t>(background));
+    flags |= CharAttributeFlags::TextBackground;
+  }
+  fixed.setCharFlags(flags);
+  writeBackgroundAlpha(alphaText);
+
+  switch (valueKeyword(kPropVerticalAlign)) {
+    case kValSub:
+      writeMeasure(-25, AttributeId::VerticalAlign, MeasureUnit::Percent);
+      break;
+    case kValSuper:
+      writeMeasure(35, AttributeId::VerticalAlign, MeasureUnit::Percent);
+      break;
+    case kValTop:
+    case kValMiddle:
+    case kValBottom:
+      break;  // table cells take these
+    default: {
+      const std::string& value = valueText(kPropVerticalAlign);
+      if (value.empty()) break;
+      const LengthValue length = parseLength(value);
+      if (isAbsoluteUnit(length.unit)) {
+        const int32_t offset = toTwips(length.number, length.unit);
+        if (offset != 0) {
+          fixed.setBaselineOffset(low16Signed(offset));
+          flags |= CharAttributeFlags::Baseline;
+        }
+      } else if (length.unit == LengthUnit::Em) {
+        if (length.number != 0)
+          writeMeasure(truncateToInt(length.number * 100), AttributeId::VerticalAlign,
+                       MeasureUnit::Percent);
+      } else if (length.unit == LengthUnit::Percent) {
+        if (length.number != 0)
+          writeMeasure(truncateToInt(length.number), AttributeId::VerticalAlign,
+                       MeasureUnit::Percent);
+      }
+      break;
+    }
+  }
+
+  // Capitals: each write clears the other two mode bits.
+  if (valueKeyword(kPropTextTransform) == kValUppercase) {
+    fixed.setCapsMode(static_cast<uint8_t>((fixed.capsMode() & 0x9F) | CapsMode::All));
+    flags |= CharAttributeFlags::Caps;
+  }
+  int32_t variant = valueKeyword(kPropFontVariantCaps);
+  if (variant == -1) variant = valueKeyword(kPropFontVariant);
+  if (variant == kValSmallCaps) {
+    fixed.setCapsMode(static_cast<uint8_t>((fixed.capsMode() & 0xAF) | CapsMode::Small));
+    flags |= CharAttributeFlags::Caps;
+  } else if (variant == kValPetiteCaps) {
+    fixed.setCapsMode(static_cast<uint8_t>((fixed.capsMode() & 0xCF) | CapsMode::Petite));
+    flags |= CharAttributeFlags::Caps;
+  }
+
+  if (valueKeyword(kPropLetterSpacing) == kValNormal) {
+    fixed.setLetterSpacing(0);
+    flags |= CharAttributeFlags::LetterSpacing;
+  } else if (const std::string& spacing = valueText(kPropLetterSpacing); !spacing.empty()) {
+    const LengthValue length = parseLength(spacing);
+    if (isAbsoluteUnit(length.unit)) {
+      const int32_t twips = toTwips(length.number, length.unit);
+      if (twips != 0) {
+        fixed.setLetterSpacing(low16Signed(twips));
+        flags |= CharAttributeFlags::LetterSpacing;
+      }
+    } else if (length.unit == LengthUnit::Em && length.number != 0) {
+      writeMeasure(truncateToInt(length.number * 100), AttributeId::LetterSpacingRelative,
+                   MeasureUnit::Percent);
+    }
+  }
+  fixed.setCharFlags(flags);
+}
+
+int32_t CssImporter::readColor(std::string* alphaText) const {
+  const std::string& value = valueText(kPropColor);
+  if (value.empty()) return -1;
+  std::string alpha;
+  const int32_t color = parseColor(value, alpha);
+  if (alphaText) *alphaText = alpha;
+  return color;
+}
+
+int32_t CssImporter::readBackgroundColor(std::string* alphaText) const {
+  const std::string& value = valueText(kPropBackgroundColor);
+  if (value.empty()) return -1;
+  std::string alpha;
+  const int32_t color = parseColor(value, alpha);
+  if (alphaText) *alphaText = alpha;
+  return color;
+}
+
+void CssImporter::writeBackgroundAlpha(const std::string& alphaText) {
+  if (alphaText.empty()) return;
+  appendByteValue(AttributeId::BackgroundAlpha, fractionToByte(alphaText));
+}
+
+}  // namespace cssfilter

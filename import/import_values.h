@@ -1,0 +1,47 @@
+// Numeric readings of value texts shared by the import's attribute steps.
+// They follow the "C" locale and never depend on the process's locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/length.h"
+
+namespace cssfilter {
+
+// x truncated toward zero; INT32_MIN for a NaN or a value outside the 32-bit
+// range, the result the 32-bit conversion gives.
+int32_t truncateToInt(double x);
+
+// The low 16 bits of a value, for the record's 16-bit fields.
+inline uint16_t low16(int64_t v) { return static_cast<uint16_t>(static_cast<uint64_t>(v)); }
+inline int16_t low16Signed(int64_t v) { return static_cast<int16_t>(low16(v)); }
+
+// Leading blanks, an optional sign, decimal digits up to the first other
+// character; 0 without digits; held to the 32-bit range.
+int32_t readInteger(const std::string& text);
+
+// Leading blanks, then the longest decimal floating-point number; 0 when
+// there is none.
+double readReal(const std::string& text);
+
+// A fraction text as a byte: limited to 0..1 (a NaN gives 0), times 255,
+// rounded half away from zero.
+uint8_t fractionToByte(const std::string& text);
+
+// pt, px, cm, mm, pc and in: the units that convert to twips.
+inline bool isAbsoluteUnit(LengthUnit unit) {
+  switch (unit) {
+    case LengthUnit::Pt:
+    case LengthUnit::Px:
+    case LengthUnit::Cm:
+    case LengthUnit::Mm:
+    case LengthUnit::Pc:
+    case LengthUnit::In:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace cssfilter

@@ -1,0 +1,216 @@
+// The import job: turns CSS text into the host's style records, gathered in a
+// work buffer and moved in batches into a movable global memory block (the
+// result block) that is handed to the host at the end.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "import/style_list_header.h"
+#include "import/style_record.h"
+#include "platform/win.h"
+
+namespace cssfilter {
+
+class Declaration;
+class ResolvedStyle;
+class Selector;
+class Stylesheet;
+
+// Generic font families and the face names they stand for. Filled when the
+// library is loaded and only read afterwards.
+using GenericFontMap = std::map<std::string, std::string>;
+extern const GenericFontMap genericFonts;
+
+// The properties whose presence makes a style without display a table cell,
+// in the order in which they are tested.
+inline constexpr std::size_t kCellPropertyCount = 24;
+extern const std::array<int16_t, kCellPropertyCount> cellPropertyIds;
+
+// Side order of every four-element array of the import: left, top, right, bottom.
+using SideValues = std::array<int32_t, 4>;
+
+// What readBorders finds in the border declarations of a style.
+struct BorderInfo {
+  SideValues widths;    // twips of each bordered side, -1 for the others
+  SideValues colors;    // the recognised colour of each side, 0 when none
+  uint32_t lineWidth;   // the width of a single frame line, 0 without borders
+  int32_t frameFlags;   // FrameFlags side bits and the line kind
+  int32_t sideMask;     // bordered sides: left 0x1, top 0x2, right 0x4, bottom 0x8
+  int32_t colorMask;    // sides with a colour: left 0x100 ... bottom 0x800
+};
+
+// 2 for "none", 6 for a single-line style, 7 for "double", -1 otherwise.
+int32_t borderStyleCode(const std::string& value);
+// Twips of a width keyword or a length; -1 when the value is neither.
+int32_t borderWidthTwips(const std::string& value);
+// The first value that is not 0, or 0.
+int32_t firstNonZero(const SideValues& values);
+
+// A value keyword and the AttributeValue it maps to.
+struct KeywordValue {
+  int32_t keyword;
+  uint32_t value;
+};
+
+// Owns a movable global memory block until it is handed to the host.
+class ResultBlockGuard {
+ public:
+  ResultBlockGuard() = default;
+  ResultBlockGuard(const ResultBlockGuard&) = delete;
+  ResultBlockGuard& operator=(const ResultBlockGuard&) = delete;
+  ~ResultBlockGuard() { reset(); }
+
+  HGLOBAL get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  // Takes `handle` over in place of the one held, without freeing that one
+  // (after a reallocation the old handle is gone).
+  void replace(HGLOBAL handle) { handle_ = handle; }
+  // Gives the block up: it belongs to whoever receives the handle.
+  HGLOBAL release() {
+    HGLOBAL h = handle_;
+    handle_ = nullptr;
+    return h;
+  }
+  void reset() {
+    if (handle_) GlobalFree(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  HGLOBAL handle_ = nullptr;
+};
+
+class CssImporter {
+ public:
+  static constexpr uint32_t kWorkBufferSize = 64000;
+
+  // The six arguments of ZV_Import; only `text` and `resultOut` are used.
+  CssImporter(uint32_t arg1, uint32_t arg2, const char* text, HGLOBAL* resultOut, uint32_t arg5,
+              uint32_t arg6);
+  ~CssImporter();
+  CssImporter(const CssImporter&) = delete;
+  CssImporter& operator=(const CssImporter&) = delete;
+
+  // The whole import; raises a status code on failure.
+  void run();
+  // The steps of run().
+  void checkInput();
+  void parseText();
+  void importRules();
+  void finishResult();
+  // Puts a style sheet built elsewhere in place of parseText() (tests build
+  // sheets by hand).
+  void setStylesheet(std::unique_ptr<Stylesheet> sheet);
+
+  // Work buffer and result block.
+  void append(const void* data, uint32_t n);
+  void flushRecords(bool all);
+  bool styleExists();
+
+  // Selectors and the shared accessors of the attribute steps.
+  void importSelector(const Selector* selector);
+  void beginRecord();
+  void applyDeclarations();
+  std::vector<const Declaration*> currentDeclarations() const;
+  const std::string& valueText(int16_t propertyId) const;
+  int32_t valueKeyword(int16_t propertyId) const;
+  void writeMeasure(int32_t value, uint32_t attributeId, uint32_t unit);
+
+  // Paragraph, margins and lists.
+  void applyParagraph();
+  void applyMargins();
+  void applyListStyle();
+
+  // Character attributes and colours.
+  void applyCharacter();
+  int32_t readColor(std::string* alphaText = nullptr) const;
+  int32_t readBackgroundColor(std::string* alphaText = nullptr) const;
+  void writeBackgroundAlpha(const std::string& alphaText);
+
+  // Borders and paddings.
+  bool readBorders(BorderInfo& info) const;
+  bool readPadding(SideValues& paddings) const;
+
+  // Box, position and other attribute records.
+  void writeWidth();
+  void writeHeight();
+  void writeOffsets();
+  void writePosition();
+  void writeFloat();
+  void writePageBreaks();
+  void writeMisc();
+  void writeZIndex();
+  void writeOpacity();
+  void writeDirection();
+
+  // Table block.
+  void writeTableBlock();
+  bool hasCellProperties() const;
+
+  // State, for tests.
+  const StyleListHeader& header() const { return listHeader; }
+  uint32_t workBufferCapacity() const { return workCapacity; }
+  bool isTableLike() const { return tableLike; }
+
+ private:
+  // Sets all four header fields and appends the header.
+  void appendAttributeHeader(uint32_t kind, uint32_t attributeId, uint32_t value,
+                             uint32_t payloadType);
+  void appendEnumerated(uint32_t attributeId, uint32_t value);
+  // A Measure record of a length value (width, height, offsets).
+  void writeLengthMeasure(int16_t propertyId, uint32_t attributeId);
+  // An Enumerated record of the property's keyword, when `table` maps it.
+  void writeKeywordRecord(int16_t propertyId, uint32_t attributeId,
+                          std::span<const KeywordValue> table);
+  void appendByteValue(uint32_t attributeId, uint8_t value);
+  // The UTF-16 text, byte-swapped when it is big-endian, converted to ANSI.
+  void decodeWideText(bool bigEndian);
+  StyleRecordView recordTemplate() { return StyleRecordView(recordFixed); }
+
+  // The records in work-buffer order from `begin`: whether one of the first
+  // `limit` of them carries the current name; `compared` counts those seen.
+  bool findName(const uint8_t* begin, std::size_t size, uint32_t limit,
+                uint32_t& compared) const;
+
+  uint32_t arg1;
+  uint32_t arg2;
+  const char* text;
+  HGLOBAL* resultOut;
+  uint32_t arg5;
+  uint32_t arg6;
+
+  ResultBlockGuard resultBlock;
+  uint8_t* resultData = nullptr;  // the result block while it is locked
+  StyleListHeader listHeader;
+  uint8_t recordFixed[StyleRecord::kFixedPartSize] = {};
+  uint8_t attributeHeader[16] = {};
+  std::unique_ptr<Stylesheet> stylesheet;
+  std::unique_ptr<char[]> ansiText;
+  std::unique_ptr<uint8_t[]> workBuffer;
+  uint32_t workCapacity = 0;
+  uint32_t workUsed = 0;
+  uint32_t recordStart = 0;  // offset of the current record in workBuffer
+  uint32_t recordBytes = 0;
+  std::string selectorText;
+  std::u16string selectorTextWide;
+  std::string nameBytes;  // selectorTextWide as the record stores it, little-endian
+  uint32_t nameSize = 0;
+  const ResolvedStyle* style = nullptr;
+  bool tableLike = false;
+
+  friend class ResultLock;
+};
+
+}  // namespace cssfilter
+
+// The import entry point. The first, second, fifth and sixth arguments are
+// accepted and not used (32-bit values on the host's platform).
+CSSFILTER_EXPORT uint16_t WINAPI ZV_Import(uint32_t arg1, uint32_t arg2, const char* text,
+                                           HGLOBAL* resultOut, uint32_t arg5, uint32_t arg6);

@@ -1,0 +1,181 @@
+// One style record per distinct selector: the record's start, its kind from
+// the display value, and the accessors through which the attribute steps read
+// the current style and write attribute records.
+#include <cstring>
+
+#include "import/attribute_record.h"
+#include "import/importer.h"
+#include "model/properties.h"
+#include "model/selector.h"
+#include "model/stylesheet.h"
+#include "model/text.h"
+
+namespace cssfilter {
+namespace {
+
+// A name whose UTF-16 bytes, terminator included, do not fit the record's
+// 16-bit nameSize cannot be described by a record.
+constexpr uint32_t kMaxNameSize = 0xFFFF;
+
+struct DisplayMapping {
+  int32_t keyword;
+  uint32_t displayValue;  // 0: no display record
+  uint16_t styleKind;
+  bool tableLike;
+  bool continues;
+};
+
+// What each display keyword makes of a style. Keywords not listed give no
+// display record, no kind, and stop the style.
+constexpr DisplayMapping kDisplayMappings[] = {
+    {kValInline, AttributeValue::Inline, StyleKind::Character, false, true},
+    {kValBlock, AttributeValue::Block, StyleKind::Paragraph, false, true},
+    {kValListItem, AttributeValue::ListItem, StyleKind::Paragraph, false, true},
+    {kValTable, AttributeValue::Table, StyleKind::Paragraph, true, true},
+    {kValInlineTable, AttributeValue::InlineTable, StyleKind::Paragraph, true, true},
+    {kValTableRow, AttributeValue::TableRow, StyleKind::Paragraph, true, true},
+    {kValTableCell, AttributeValue::TableCell, StyleKind::Paragraph, true, true},
+    {kValNone, AttributeValue::None, StyleKind::None, false, false},
+    {kValHidden, AttributeValue::Hidden, StyleKind::None, false, false},
+    {kValRunIn, AttributeValue::RunIn, StyleKind::None, false, false},
+    {kValCompact, AttributeValue::Compact, StyleKind::None, false, false},
+    {kValMarker, AttributeValue::Marker, StyleKind::None, false, false},
+    {kValTableRowGroup, AttributeValue::TableRowGroup, StyleKind::None, false, false},
+    {kValTableHeaderGroup, AttributeValue::TableHeaderGroup, StyleKind::None, false, false},
+    {kValTableFooterGroup, AttributeValue::TableFooterGroup, StyleKind::None, false, false},
+    {kValTableColumnGroup, AttributeValue::TableColumnGroup, StyleKind::None, false, false},
+    {kValTableColumn, AttributeValue::TableColumn, StyleKind::None, false, false},
+    {kValTableCaption, AttributeValue::TableCaption, StyleKind::None, false, false},
+};
+
+constexpr DisplayMapping kNoDisplayWithCells = {-1, AttributeValue::TableCell,
+                                                StyleKind::Paragraph, true, true};
+constexpr DisplayMapping kNoDisplay = {-1, 0, StyleKind::Paragraph, false, true};
+constexpr DisplayMapping kOtherDisplay = {-1, 0, StyleKind::None, false, false};
+
+const DisplayMapping& displayMappingOf(int32_t keyword) {
+  for (const DisplayMapping& m : kDisplayMappings) {
+    if (m.keyword == keyword) return m;
+  }
+  return kOtherDisplay;
+}
+
+// The record's name bytes: little-endian UTF-16 units.
+std::string littleEndianBytes(const std::u16string& wide) {
+  std::string bytes(wide.size() * 2, '\0');
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(wide[i] >> 8);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void CssImporter::importSelector(const Selector* selector) {
+  if (selector == nullptr) return;
+  const int type = selector->type();
+  selectorText = selector->text();
+  selectorTextWide = toWide(selectorText, CP_ACP);
+  if (selectorTextWide.size() * 2 > kMaxNameSize) return;  // no record can describe it
+  nameSize = static_cast<uint32_t>(selectorTextWide.size() * 2);
+  nameBytes = littleEndianBytes(selectorTextWide);
+  if (styleExists()) return;
+
+  beginRecord();
+  if (type == static_cast<int>(SelectorType::Contextual)) {
+    appendEnumerated(AttributeId::Contextual, 0);
+  } else {
+    applyDeclarations();
+  }
+  // The finished template goes over the start of the record.
+  std::memcpy(workBuffer.get() + recordStart, recordFixed, StyleRecord::kFixedPartSize);
+}
+
+void CssImporter::beginRecord() {
+  recordStart = workUsed;
+  recordBytes = 0;
+  ++listHeader.recordCount;
+
+  StyleRecordView fixed = recordTemplate();
+  fixed.setImportDefaults();
+  fixed.setNameSize(static_cast<uint16_t>(nameSize));
+  style = nullptr;
+  tableLike = false;
+
+  append(recordFixed, StyleRecord::kFixedPartSize);
+  append(nameBytes.data(), nameSize);
+}
+
+void CssImporter::applyDeclarations() {
+  tableLike = false;
+  style = stylesheet->getStyle(selectorText.c_str());
+  if (style->values.empty()) return;
+
+  const int32_t display = valueKeyword(kPropDisplay);
+  const DisplayMapping& mapping =
+      display == -1 ? (hasCellProperties() ? kNoDisplayWithCells : kNoDisplay)
+                    : displayMappingOf(display);
+  tableLike = mapping.tableLike;
+  if (mapping.styleKind != StyleKind::None) recordTemplate().setStyleKind(mapping.styleKind);
+
+  if (mapping.displayValue != 0) {
+    appendAttributeHeader(tableLike ? AttributeKind::TableDisplay : AttributeKind::Enumerated,
+                          AttributeId::Display, mapping.displayValue, PayloadType::None);
+  }
+  if (!mapping.continues) return;
+  if (tableLike) writeTableBlock();  // the display record's payload, then the box records
+
+  applyParagraph();
+  applyListStyle();
+  applyCharacter();
+  writePageBreaks();
+  writeMisc();
+
+  StyleRecordView fixed = recordTemplate();
+  if (fixed.listSettingA() == 0) {
+    fixed.setListSettingA(1);
+    fixed.setParaFlags(fixed.paraFlags() | ParaAttributeFlags::ListSettingA);
+  }
+}
+
+std::vector<const Declaration*> CssImporter::currentDeclarations() const {
+  return stylesheet->getDeclarations(selectorText.c_str());
+}
+
+const std::string& CssImporter::valueText(int16_t propertyId) const {
+  static const std::string kEmpty;
+  if (style == nullptr) return kEmpty;
+  const auto it = style->values.find(propertyId);
+  return it == style->values.end() ? kEmpty : it->second;
+}
+
+int32_t CssImporter::valueKeyword(int16_t propertyId) const {
+  const std::string& value = valueText(propertyId);
+  if (value.empty()) return -1;
+  return lookupValueKeyword(value.c_str());
+}
+
+void CssImporter::appendAttributeHeader(uint32_t kind, uint32_t attributeId, uint32_t value,
+                                        uint32_t payloadType) {
+  AttributeRecordView(attributeHeader).setHeader(kind, attributeId, value, payloadType);
+  append(attributeHeader, AttributeRecord::kHeaderSize);
+}
+
+void CssImporter::appendEnumerated(uint32_t attributeId, uint32_t value) {
+  appendAttributeHeader(AttributeKind::Enumerated, attributeId, value, PayloadType::None);
+}
+
+void CssImporter::appendByteValue(uint32_t attributeId, uint8_t value) {
+  appendAttributeHeader(AttributeKind::ByteValue, attributeId, 0, PayloadType::UInt8);
+  append(&value, 1);
+}
+
+void CssImporter::writeMeasure(int32_t value, uint32_t attributeId, uint32_t unit) {
+  appendAttributeHeader(AttributeKind::Measure, attributeId, unit, PayloadType::Int32);
+  uint8_t payload[4];
+  writeU32(payload, static_cast<uint32_t>(value));
+  append(payload, sizeof payload);
+}
+
+}  // namespace cssfilter

@@ -1,0 +1,97 @@
+// The table block of table-like styles, and the test that makes a style
+// without display a table cell.
+#include "import/table_block.h"
+
+#include "import/importer.h"
+#include "model/properties.h"
+
+namespace cssfilter {
+
+const std::array<int16_t, kCellPropertyCount> cellPropertyIds = {
+    kPropBorder,           kPropBorderTop,         kPropBorderLeft,
+    kPropBorderRight,      kPropBorderBottom,      kPropPadding,
+    kPropPaddingTop,       kPropPaddingLeft,       kPropPaddingRight,
+    kPropPaddingBottom,    kPropVerticalAlign,     kPropBorderStyle,
+    kPropBorderBottomColor, kPropBorderBottomStyle, kPropBorderBottomWidth,
+    kPropBorderLeftColor,  kPropBorderLeftStyle,   kPropBorderLeftWidth,
+    kPropBorderRightColor, kPropBorderRightStyle,  kPropBorderRightWidth,
+    kPropBorderTopColor,   kPropBorderTopStyle,    kPropBorderTopWidth,
+};
+
+namespace {
+
+constexpr uint32_t kBorderFlags[4] = {TableBlockFlags::BorderLeft, TableBlockFlags::BorderTop,
+                                      TableBlockFlags::BorderRight, TableBlockFlags::BorderBottom};
+constexpr uint32_t kBorderColorFlags[4] = {
+    TableBlockFlags::BorderColorLeft, TableBlockFlags::BorderColorTop,
+    TableBlockFlags::BorderColorRight, TableBlockFlags::BorderColorBottom};
+constexpr uint32_t kPaddingFlags[4] = {TableBlockFlags::PaddingLeft, TableBlockFlags::PaddingTop,
+                                       TableBlockFlags::PaddingRight,
+                                       TableBlockFlags::PaddingBottom};
+
+}  // namespace
+
+void CssImporter::writeTableBlock() {
+  uint8_t bytes[TableBlock::kSize] = {};
+  const TableBlockView block(bytes);
+  block.setPadding(kSideLeft, TableBlock::kDefaultSidePadding);
+  block.setPadding(kSideRight, TableBlock::kDefaultSidePadding);
+  block.setBackground(BackgroundNone);
+  uint32_t flags = 0;
+
+  BorderInfo borders;
+  if (readBorders(borders)) {
+    flags |= static_cast<uint32_t>(borders.sideMask);
+    for (std::size_t side = 0; side < 4; ++side) {
+      if ((static_cast<uint32_t>(borders.sideMask) & kBorderFlags[side]) == 0) continue;
+      block.setBorderWidth(side, static_cast<uint16_t>(borders.widths[side]));
+      if (static_cast<uint32_t>(borders.colorMask) & kBorderColorFlags[side]) {
+        block.setBorderColor(side, static_cast<uint32_t>(borders.colors[side]));
+        flags |= kBorderColorFlags[side];
+      }
+    }
+  }
+
+  if (const int32_t background = readBackgroundColor(); background != -1) {
+    block.setBackground(static_cast<uint32_t>(background));
+    flags |= TableBlockFlags::Background;
+  }
+
+  int32_t align = -1;
+  switch (valueKeyword(kPropVerticalAlign)) {
+    case kValTop: align = TableVerticalAlign::Top; break;
+    case kValMiddle: align = TableVerticalAlign::Middle; break;
+    case kValBottom: align = TableVerticalAlign::Bottom; break;
+    default: break;
+  }
+  if (align != -1) {
+    block.setVerticalAlign(static_cast<uint8_t>(align));
+    flags |= TableBlockFlags::VerticalAlign;
+  }
+
+  SideValues paddings;
+  if (readPadding(paddings)) {
+    for (std::size_t side = 0; side < 4; ++side) {
+      if (paddings[side] < 0) continue;
+      block.setPadding(side, static_cast<uint16_t>(paddings[side]));
+      flags |= kPaddingFlags[side];
+    }
+  }
+  block.setFlags(flags);
+  append(bytes, TableBlock::kSize);
+
+  applyMargins();
+  writeWidth();
+  writeHeight();
+  writePosition();
+  writeOffsets();
+}
+
+bool CssImporter::hasCellProperties() const {
+  for (int16_t id : cellPropertyIds) {
+    if (!valueText(id).empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace cssfilter
