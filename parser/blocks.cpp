@@ -81,22 +81,26 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text) {
     std::string name;
     std::string value;
     bool inValue = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const char c = text[i];
         if (c == ':') inValue = true;
-        if (!inValue) {
-            if (charclass::has(c, charclass::NameByte)) name.push_back(c);
-        } else if (charclass::has(c, charclass::ValueByte)) {
-            value.push_back(c);
-        } else if (isSpaceByte(c) && !value.empty()) {
+        // Kept bytes come in runs (neither ':' nor ';' is ever kept).
+        const uint16_t kept = inValue ? charclass::ValueByte : charclass::NameByte;
+        size_t next = i + 1;
+        if (charclass::has(c, kept)) {
+            while (next < size && charclass::has(text[next], kept)) ++next;
+            (inValue ? value : name).append(text.data() + i, next - i);
+        } else if (inValue && isSpaceByte(c) && !value.empty()) {
             value.push_back(' ');
         }
-        if (c == ';' || i + 1 == text.size()) {
+        if (c == ';' || next == size) {
             inValue = false;
             if (!name.empty() && !value.empty()) addDeclarations(*list, name, value);
             name.clear();
             value.clear();
         }
+        i = next;
     }
     return list;
 }

@@ -40,6 +40,16 @@ bool isListStyleType(int32_t keywordId) {
            keywordId == kValGeorgian;
 }
 
+// The family text that a word of the font shorthand stands for, in its own
+// case: a word that begins with a quote runs to the next such quote in the
+// value (or to its end), blanks included; any other word is itself.
+std::string_view familyCandidate(std::string_view value, size_t wordStart, std::string_view word) {
+    if (word.empty() || (word[0] != '\'' && word[0] != '"')) return word;
+    size_t close = value.find(word[0], wordStart + 1);
+    if (close == std::string_view::npos) close = value.size();
+    return value.substr(wordStart + 1, close - wordStart - 1);
+}
+
 }  // namespace
 
 void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value) {
@@ -115,15 +125,6 @@ void expandFont(DeclarationList& list, std::string_view value) {
         if (space == std::string::npos) break;
         std::string_view word(copy.data() + pos, space - pos);
 
-        // The family keeps its case; a quoted family runs to its closing quote.
-        std::string_view candidate = word;
-        if (!word.empty() && (word[0] == '\'' || word[0] == '"')) {
-            size_t open = pos;
-            size_t close = value.find(word[0], open + 1);
-            if (close == std::string_view::npos) close = value.size();
-            candidate = value.substr(open + 1, close - open - 1);
-        }
-
         std::string folded(word);
         toLower(folded);
         switch (fontPartOf(lookupValueKeyword(folded.c_str()))) {
@@ -140,7 +141,7 @@ void expandFont(DeclarationList& list, std::string_view value) {
                         addDeclaration(list, kPropFontSize, folded);
                     }
                 } else if (!familyHandled) {
-                    parseFontFamily(list, candidate);
+                    parseFontFamily(list, familyCandidate(value, pos, word));
                     familyHandled = true;
                 }
                 break;

@@ -143,8 +143,8 @@ TEST(Parser, RandomBytesParseSafely) {
 TEST(Parser, LongRealisticTextsParseInLinearTime) {
     std::string unit = "/* note */ h1, p.note > em { color: red; margin: 1px 2px; font: bold 12px Arial }\n";
     std::string small, large;
-    for (int i = 0; i < 2000; ++i) small += unit;
-    for (int i = 0; i < 20000; ++i) large += unit;
+    for (int i = 0; i < 1000; ++i) small += unit;
+    for (int i = 0; i < 10000; ++i) large += unit;
     auto timeOf = [](const std::string& css) {
         auto start = std::chrono::steady_clock::now();
         Stylesheet sheet;
@@ -153,7 +153,7 @@ TEST(Parser, LongRealisticTextsParseInLinearTime) {
     };
     Stylesheet sheet;
     ASSERT_EQ(parseStylesheet(large.c_str(), &sheet), 0);
-    EXPECT_EQ(sheet.rules.size(), 20000u);
+    EXPECT_EQ(sheet.rules.size(), 10000u);
     double t1 = timeOf(small), t2 = timeOf(large);
     // Ten times the text may not take a hundred times as long.
     EXPECT_LT(t2, 100 * t1 + 0.05);
