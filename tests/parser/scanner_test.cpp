@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -54,6 +55,101 @@ TEST(Scanner, CutsSelectorAndBlockTexts) {
         {"a {\x01\x7f\x1f b}", {"sel:a ", "block: b"}},
     };
     for (const auto& [css, expected] : cases) EXPECT_EQ(chunksOf(css), expected) << css;
+}
+
+// A byte-at-a-time scanner written straight from the rules, to hold the fast
+// scanner (which appends runs of bytes) against.
+struct ReferenceScanner {
+    std::string in;
+    size_t pos = 0;
+    ScanState state = ScanState::ExpectSelector;
+    std::string chunk;
+
+    bool end() const { return pos >= in.size(); }
+    static bool control(char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }
+    static bool space(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+    bool at(size_t offset, const char* text) const { return in.compare(pos + offset, std::strlen(text), text) == 0; }
+
+    void skipComments() {
+        while (in.size() - pos >= 2 && at(0, "/*")) {
+            size_t close = in.find("*/", pos + 2);
+            pos = close == std::string::npos ? in.size() : close + 2;
+        }
+        if (in.size() - pos >= 5) {
+            if (at(0, "<!--")) pos += 4;
+            if (in.size() - pos >= 3 && at(0, "-->")) pos += 3;
+        }
+    }
+
+    void next() {
+        chunk.clear();
+        while (!end() && space(in[pos])) ++pos;
+        if (end()) return;
+        bool done = false;
+        while (!done && !end()) {
+            skipComments();
+            if (state == ScanState::ExpectSelector) {
+                chunk.clear();
+                while (!end() && in[pos] != '{' && in[pos] != ';') {
+                    skipComments();
+                    if (!end() && in[pos] != '{' && in[pos] != ';') {
+                        if (in[pos] == '@') state = ScanState::InAtRule;
+                        if (!control(in[pos])) chunk.push_back(in[pos]);
+                        ++pos;
+                    }
+                }
+                if (end()) {
+                    done = true;
+                } else if (state == ScanState::InAtRule && in[pos] == ';') {
+                    state = ScanState::ExpectSelector;
+                    ++pos;
+                    if (!end() && in[pos] == '}') ++pos;
+                    done = true;
+                } else if (in[pos] == '{') {
+                    state = chunk.find('@') != std::string::npos ? ScanState::InAtRule : ScanState::InRuleBlock;
+                    ++pos;
+                    done = true;
+                } else {
+                    ++pos;
+                }
+            } else {
+                chunk.clear();
+                while (!end() && in[pos] != '}') {
+                    skipComments();
+                    if (end() || in[pos] == '}') break;
+                    if (!control(in[pos])) chunk.push_back(in[pos]);
+                    ++pos;
+                }
+                state = ScanState::BlockComplete;
+                if (!end()) ++pos;
+                done = true;
+            }
+        }
+    }
+};
+
+TEST(Scanner, AgreesWithAByteAtATimeScanner) {
+    std::mt19937 random(7);
+    const std::vector<std::string> pieces = {"{", "}", ";", "@", "/*", "*/", "<!--", "-->", "/", "*", "<",
+                                             "-", "!", "a", "b", " ", "\t", "\n", "\x01", "\x7f", "\xe9"};
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        size_t count = 1 + random() % 30;
+        for (size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+
+        ParserState fast;
+        ASSERT_TRUE(setInput(fast, text.c_str()));
+        ReferenceScanner slow;
+        slow.in = text;
+        do {
+            nextChunk(fast);
+            slow.next();
+            ASSERT_EQ(fast.chunk, slow.chunk) << text;
+            ASSERT_EQ(fast.scanState, slow.state) << text;
+            ASSERT_EQ(fast.scanPos, slow.pos) << text;
+            if (slow.state == ScanState::BlockComplete) fast.scanState = slow.state = ScanState::ExpectSelector;
+        } while (!atEnd(fast));
+    }
 }
 
 TEST(Scanner, RecognisesHtmlDocumentsOnlyAtTheVeryStart) {
