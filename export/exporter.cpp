@@ -78,8 +78,10 @@ void CssExporter::flush() {
 
 void CssExporter::writeOut(const char* data, std::size_t size) {
   if (size == 0) return;
-  // The length reaches the host as a 32-bit value.
-  if (size > std::numeric_limits<uint32_t>::max() - totalLength_) throwError(FilterStatus::Failed);
+  // The length reaches the host as a 32-bit value, and the block holds one
+  // byte more than the text.
+  if (size >= (std::numeric_limits<uint32_t>::max)() - totalLength_)
+    throwError(FilterStatus::Failed);
 
   if (!memoryMode()) {
     DWORD written = 0;

@@ -312,7 +312,7 @@ class BasicStyleRecordView {
     requires kWritable
   {
     std::memset(faceName(), 0, StyleRecord::kFaceNameSize);
-    std::memcpy(faceName(), name.data(), std::min(name.size(), StyleRecord::kFaceNameSize));
+    std::memcpy(faceName(), name.data(), (std::min)(name.size(), StyleRecord::kFaceNameSize));
   }
 
   // Zero-fills faceNameWide and copies at most 32 code units of `name` into it.
@@ -320,7 +320,7 @@ class BasicStyleRecordView {
     requires kWritable
   {
     std::memset(faceNameWide(), 0, StyleRecord::kFaceNameWideSize);
-    const std::size_t units = std::min(name.size(), StyleRecord::kFaceNameWideSize / 2);
+    const std::size_t units = (std::min)(name.size(), StyleRecord::kFaceNameWideSize / 2);
     for (std::size_t i = 0; i < units; ++i) writeU16(faceNameWide() + 2 * i, name[i]);
   }
 
