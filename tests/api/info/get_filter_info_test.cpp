@@ -2,8 +2,13 @@
 #include "model/filter_info.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -79,9 +84,31 @@ TEST(GetFilterInfoTest, WritesNothingForSizesBelow4OrANullPointer) {
   GetFilterInfo(nullptr);  // must simply return
 }
 
-// Memory pages whose protection the test controls.
+enum class PageAccess { None, Read, ReadWrite };
+
+// Two memory pages whose protection the test controls.
 class ProtectedPages : public ::testing::Test {
  protected:
+#ifdef _WIN32
+  void SetUp() override {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    page_ = info.dwPageSize;
+    base_ = static_cast<unsigned char*>(
+        VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(base_, nullptr);
+  }
+  void TearDown() override { VirtualFree(base_, 0, MEM_RELEASE); }
+
+  // Sets the access of the page at `page`.
+  bool protect(unsigned char* page, PageAccess access) {
+    const DWORD flags = access == PageAccess::None ? PAGE_NOACCESS
+                        : access == PageAccess::Read ? PAGE_READONLY
+                                                     : PAGE_READWRITE;
+    DWORD old = 0;
+    return VirtualProtect(page, page_, flags, &old) != 0;
+  }
+#else
   void SetUp() override {
     page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     base_ = static_cast<unsigned char*>(
@@ -89,6 +116,15 @@ class ProtectedPages : public ::testing::Test {
     ASSERT_NE(base_, MAP_FAILED);
   }
   void TearDown() override { munmap(base_, 2 * page_); }
+
+  // Sets the access of the page at `page`.
+  bool protect(unsigned char* page, PageAccess access) {
+    const int flags = access == PageAccess::None ? PROT_NONE
+                      : access == PageAccess::Read ? PROT_READ
+                                                   : PROT_READ | PROT_WRITE;
+    return mprotect(page, page_, flags) == 0;
+  }
+#endif
 
   size_t page_ = 0;
   unsigned char* base_ = nullptr;
@@ -98,7 +134,7 @@ TEST_F(ProtectedPages, ReadableButNotWritableRecordIsLeftAlone) {
   std::memset(base_, kFill, page_);
   const uint32_t size = 56;
   std::memcpy(base_, &size, 4);  // the host is little-endian, as is this machine
-  ASSERT_EQ(mprotect(base_, page_, PROT_READ), 0);
+  ASSERT_TRUE(protect(base_, PageAccess::Read));
   GetFilterInfo(reinterpret_cast<FilterInfo*>(base_));
   for (size_t i = 4; i < 56; ++i) ASSERT_EQ(base_[i], kFill) << i;
   uint32_t after = 0;
@@ -113,17 +149,17 @@ TEST_F(ProtectedPages, RecordRunningIntoAnUnwritablePageIsLeftAlone) {
   std::memset(record, kFill, 20);
   const uint32_t size = 56;
   std::memcpy(record, &size, 4);
-  ASSERT_EQ(mprotect(base_ + page_, page_, PROT_READ), 0);
+  ASSERT_TRUE(protect(base_ + page_, PageAccess::Read));
   GetFilterInfo(reinterpret_cast<FilterInfo*>(record));
   for (size_t i = 4; i < 20; ++i) ASSERT_EQ(record[i], kFill) << i;
 }
 
 TEST_F(ProtectedPages, UnreadableSizeFieldIsLeftAlone) {
-  ASSERT_EQ(mprotect(base_, page_, PROT_NONE), 0);
+  ASSERT_TRUE(protect(base_, PageAccess::None));
   GetFilterInfo(reinterpret_cast<FilterInfo*>(base_));  // must not fault
   // A size field that starts 2 bytes before an unreadable page.
-  ASSERT_EQ(mprotect(base_, page_, PROT_READ | PROT_WRITE), 0);
-  ASSERT_EQ(mprotect(base_ + page_, page_, PROT_NONE), 0);
+  ASSERT_TRUE(protect(base_, PageAccess::ReadWrite));
+  ASSERT_TRUE(protect(base_ + page_, PageAccess::None));
   unsigned char* record = base_ + page_ - 2;
   record[0] = 56;
   record[1] = 0;
