@@ -122,12 +122,13 @@ void CssImporter::decodeWideText(bool bigEndian) {
   // The ANSI form may take more bytes than the text has units (two bytes per
   // character in a double-byte code page): ask for its size first.
   const int count = static_cast<int>(units);
+  const LPCWSTR source = reinterpret_cast<LPCWSTR>(wide.data());  // WCHAR is wchar_t on Windows
   const int needed =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, 0, source, count, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) throwError(FilterStatus::BadInput);
   ansiText = std::make_unique<char[]>(static_cast<std::size_t>(needed));
   const int written =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), count, ansiText.get(), needed, nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, 0, source, count, ansiText.get(), needed, nullptr, nullptr);
   if (written <= 0) throwError(FilterStatus::BadInput);
   text = ansiText.get();
 }
