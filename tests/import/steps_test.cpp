@@ -1,0 +1,202 @@
+// Attribute steps over style sheets built by hand: selectors and values that
+// the parser never lets through, and the readers' per-side results.
+#include "tests/import/sheet_support.h"
+
+#include "import/attribute_record.h"
+#include "model/properties.h"
+
+namespace cssfilter::test {
+namespace {
+
+TEST(ImportSelector, ContextualSelectorGetsOnlyItsMarker) {
+  auto chain = CssFactory::instance().newSelectorList();
+  chain->push_back(CssFactory::makeSimpleSelector("div"));
+  auto selectors = CssFactory::instance().newSelectorList();
+  selectors->push_back(CssFactory::instance().makeContextualSelector(
+      std::move(chain), CssFactory::makeSimpleSelector("p")));
+  std::vector<std::unique_ptr<Rule>> rules;
+  rules.push_back(makeTestRule(std::move(selectors), {{kPropColor, "red"}}));
+  rules.push_back(makeTestRule({""}, {{kPropColor, "red"}}));  // the same (empty) name
+  SheetImport import(sheetOf(std::move(rules)));
+  const DecodedResult result = import.finish();
+
+  ASSERT_EQ(result.records.size(), 1u);
+  const DecodedRecord& record = result.records[0];
+  EXPECT_EQ(record.fixed().nameSize(), 2);
+  EXPECT_EQ(record.fixed().styleKind(), 0);
+  EXPECT_EQ(record.fixed().listSettingA(), 0);
+  EXPECT_EQ(record.fixed().textColor(), TextColorNone);
+  ASSERT_EQ(record.attributes.size(), 1u);
+  const DecodedAttribute& marker = record.attributes[0];
+  EXPECT_EQ(marker.kind, AttributeKind::Enumerated);
+  EXPECT_EQ(marker.attributeId, AttributeId::Contextual);
+  EXPECT_EQ(marker.value, 0u);
+  EXPECT_EQ(marker.payloadType, PayloadType::None);
+}
+
+TEST(ImportSelector, NullSelectorDoesNothing) {
+  SheetImport import(sheetOf({}));
+  import.job().importSelector(nullptr);
+  EXPECT_EQ(import.job().header().recordCount, 0u);
+}
+
+// Display keywords that the parser refuses still map as the table says.
+TEST(ApplyDeclarations, DisplayKeywordsThatStop) {
+  const std::tuple<const char*, uint32_t> cases[] = {
+      {"compact", AttributeValue::Compact},
+      {"marker", AttributeValue::Marker},
+      {"inherit", 0},
+      {"auto", 0},
+  };
+  for (const auto& [display, value] : cases) {
+    const DecodedRecord r = importOne("x", {{kPropDisplay, display}, {kPropColor, "red"}});
+    EXPECT_EQ(r.fixed().styleKind(), 0) << display;
+    EXPECT_EQ(r.fixed().textColor(), TextColorNone) << display;
+    EXPECT_EQ(r.fixed().listSettingA(), 0) << display;
+    if (value == 0) {
+      EXPECT_TRUE(r.attributes.empty()) << display;
+    } else {
+      ASSERT_EQ(r.attributes.size(), 1u) << display;
+      EXPECT_EQ(r.attributes[0].value, value);
+      EXPECT_EQ(r.attributes[0].kind, AttributeKind::Enumerated);
+    }
+  }
+}
+
+TEST(ApplyParagraph, LineHeightWithoutUnitSetsNothing) {
+  for (const char* value : {"1.5", "large", "auto"}) {
+    const DecodedRecord r = importOne("x", {{kPropLineHeight, value}});
+    EXPECT_EQ(r.fixed().lineSpacing(), 0) << value;
+    EXPECT_EQ(r.fixed().paraFlags() & ParaAttributeFlags::LineSpacing, 0u) << value;
+  }
+}
+
+TEST(ApplyCharacter, ValuesThatSetNothing) {
+  const DecodedRecord r = importOne(
+      "x", {{kPropDisplay, "block"},
+            {kPropFontWeight, "inherit"},
+            {kPropFontFamily, ",,,"},
+            {kPropBackgroundColor, "transparent"},
+            {kPropColor, "inherit"},
+            {kPropVerticalAlign, "text-top"},
+            {kPropTextDecoration, "blink Underline"},
+            {kPropFontSize, "larger"}});
+  EXPECT_EQ(r.fixed().charFlags(), 0u);
+  EXPECT_EQ(r.fixed().textBackground(), BackgroundNone);
+  ASSERT_EQ(r.attributes.size(), 1u) << dumpRecord(r);  // the display record only
+  EXPECT_EQ(r.fixed().faceName()[0], 0);
+}
+
+TEST(ApplyCharacter, AlphaBelowZeroGivesZero) {
+  const DecodedRecord r = importOne("x", {{kPropBackgroundColor, "rgba(0,0,255,-1)"}});
+  ASSERT_EQ(r.attributes.size(), 1u);
+  EXPECT_EQ(r.attributes[0].attributeId, AttributeId::BackgroundAlpha);
+  EXPECT_EQ(r.attributes[0].byteValue(), 0);
+  EXPECT_EQ(r.fixed().textBackground(), 0x00FF0000u);
+}
+
+TEST(ApplyCharacter, FaceNameWideKeepsItsTerminatorBelow32Units) {
+  const DecodedRecord r = importOne("x", {{kPropFontFamily, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"}});
+  EXPECT_EQ(readU16(r.fixed().faceNameWide() + 2 * 30), u'e');
+  EXPECT_EQ(readU16(r.fixed().faceNameWide() + 2 * 31), 0);
+  EXPECT_EQ(r.fixed().faceName()[31], 0);
+}
+
+// The readers through the job, after its last selector was imported.
+class Readers : public ::testing::Test {
+ protected:
+  void load(std::vector<std::unique_ptr<Rule>> rules) {
+    import_ = std::make_unique<SheetImport>(sheetOf(std::move(rules)));
+    import_->job().importRules();  // leaves the last name current
+  }
+  CssImporter& job() { return import_->job(); }
+
+ private:
+  std::unique_ptr<SheetImport> import_;
+};
+
+TEST_F(Readers, BordersReportColoursOfUnborderedSides) {
+  std::vector<std::unique_ptr<Rule>> rules;
+  rules.push_back(makeTestRule({"td"}, {{kPropBorderTopStyle, "solid"},
+                                        {kPropBorderTopColor, "red"},
+                                        {kPropBorderLeftWidth, "2pt"},
+                                        {kPropBorderLeftColor, "blue"},
+                                        {kPropBorderRightWidth, "3pt"},
+                                        {kPropBorderRightStyle, "double"}}));
+  load(std::move(rules));
+  BorderInfo info;
+  ASSERT_TRUE(job().readBorders(info));
+  EXPECT_EQ(info.widths, (SideValues{-1, -1, 60, -1}));
+  EXPECT_EQ(info.colors, (SideValues{0x00FF0000, 0x000000FF, 0, 0}));
+  EXPECT_EQ(info.colorMask, 0x300);
+  EXPECT_EQ(info.sideMask, 0x4);
+  EXPECT_EQ(info.frameFlags, FrameFlags::Right | FrameFlags::Double);
+  EXPECT_EQ(info.lineWidth, 60u);
+}
+
+TEST_F(Readers, LaterBorderDeclarationsReplaceEarlierOnes) {
+  std::vector<std::unique_ptr<Rule>> rules;
+  rules.push_back(makeTestRule({"td"}, {{kPropBorderLeftStyle, "solid"},
+                                        {kPropBorderLeftWidth, "2pt"},
+                                        {kPropBorderLeftColor, "red"},
+                                        {kPropBorderTopStyle, "solid"},
+                                        {kPropBorderTopWidth, "1pt"}}));
+  rules.push_back(makeTestRule({"p"}, {{kPropBorderLeftWidth, "9pt"}}));
+  rules.push_back(makeTestRule({"td"}, {{kPropBorderLeftWidth, "wide"},      // gives -1
+                                        {kPropBorderLeftColor, "nocolour"},  // leaves red
+                                        {kPropBorderTopStyle, "double"}}));
+  load(std::move(rules));
+  BorderInfo info;
+  // The last selector imported is td, the third rule's.
+  ASSERT_TRUE(job().readBorders(info));
+  EXPECT_EQ(info.sideMask, 0x2);
+  EXPECT_EQ(info.widths, (SideValues{-1, 20, -1, -1}));
+  EXPECT_EQ(info.colors[0], 0x000000FF);
+  EXPECT_EQ(info.colorMask, 0x100);
+  EXPECT_EQ(info.frameFlags, FrameFlags::Top | FrameFlags::Double);
+}
+
+TEST_F(Readers, StyleWithoutBordersReadsNone) {
+  std::vector<std::unique_ptr<Rule>> rules;
+  rules.push_back(makeTestRule({"td"}, {{kPropColor, "red"}}));
+  load(std::move(rules));
+  BorderInfo info;
+  EXPECT_FALSE(job().readBorders(info));
+  EXPECT_EQ(info.widths, (SideValues{-1, -1, -1, -1}));
+  EXPECT_EQ(info.lineWidth, 0u);
+  EXPECT_EQ(info.frameFlags, 0);
+  SideValues paddings;
+  EXPECT_FALSE(job().readPadding(paddings));
+  EXPECT_EQ(paddings, (SideValues{-1, -1, -1, -1}));
+}
+
+TEST_F(Readers, PaddingsByLaterDeclaration) {
+  std::vector<std::unique_ptr<Rule>> rules;
+  rules.push_back(makeTestRule({"td"}, {{kPropPaddingLeft, "2pt"},
+                                        {kPropPaddingTop, "-2pt"},
+                                        {kPropPaddingRight, "1em"},
+                                        {kPropPaddingBottom, "10%"}}));
+  rules.push_back(makeTestRule({"td"}, {{kPropPaddingLeft, "1em"}}));
+  load(std::move(rules));
+  SideValues paddings;
+  EXPECT_TRUE(job().readPadding(paddings));  // -40 counts
+  EXPECT_EQ(paddings, (SideValues{-1, -40, -1, -1}));
+}
+
+TEST(WorkBuffer, GrowsToExactlyWhatOneRecordNeeds) {
+  const std::string longName(32000, 'q');
+  std::vector<std::unique_ptr<Rule>> rules;
+  rules.push_back(makeTestRule({"small"}, {{kPropColor, "red"}}));
+  rules.push_back(makeTestRule({longName.c_str()}, {{kPropOpacity, "0.5"}, {kPropZIndex, "1"}}));
+  SheetImport import(sheetOf(std::move(rules)));
+  EXPECT_EQ(import.job().workBufferCapacity(), CssImporter::kWorkBufferSize);
+  const DecodedResult result = import.finish();
+  ASSERT_EQ(result.records.size(), 2u);
+  // The finished first record moved out first; then the buffer grew with the
+  // second record alone, append by append.
+  EXPECT_EQ(import.job().workBufferCapacity(), result.records[1].bytes.size());
+  EXPECT_GT(result.records[1].bytes.size(), CssImporter::kWorkBufferSize);
+}
+
+}  // namespace
+}  // namespace cssfilter::test
