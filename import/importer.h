@@ -157,7 +157,6 @@ class CssImporter {
   // State, for tests.
   const StyleListHeader& header() const { return listHeader; }
   uint32_t workBufferCapacity() const { return workCapacity; }
-  bool isTableLike() const { return tableLike; }
 
  private:
   // Sets all four header fields and appends the header.
