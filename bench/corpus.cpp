@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "import/style_record.h"
-#include "tests/support/style_table_builder.h"
 
 namespace cssfilter::bench {
 
@@ -157,23 +156,43 @@ std::string generateStylesheet(std::size_t rules, uint32_t seed) {
 
 std::vector<uint8_t> generateStyleTable(std::size_t styles, uint32_t seed) {
   Random random(seed);
-  test::StyleTableBuilder builder;
+  // Block header (14 bytes): version, one named entry at offset 14, no fixed
+  // entries. The named entry: name length, type 2, 2 unread bytes, "E",
+  // data size 0. Then the style section: its size (filled in at the end),
+  // header size 34 with both variable parts empty, the style count, and the
+  // records right after it.
+  constexpr std::size_t section = 26;
+  std::vector<uint8_t> b(section + 42, 0);
+  writeU16(b.data() + 0, 1000);
+  writeU16(b.data() + 2, 1);
+  writeU32(b.data() + 4, 14);
+  const uint8_t entry[12] = {1, 0, 2, 0, 0, 0, 'E', 0, 0, 0, 0, 0};
+  std::memcpy(b.data() + 14, entry, sizeof entry);
+  writeU16(b.data() + section + 8, 34);
+  writeU16(b.data() + section + 40, static_cast<uint16_t>(styles));
+
   for (std::size_t i = 0; i < styles; ++i) {
     const bool paragraph = i < 2 || random.chance(60);
     char name[32];
     std::snprintf(name, sizeof name, "%s %zu", paragraph ? "Para" : "Char", i);
-    std::u16string wide(name, name + std::strlen(name));
-    test::StyleSpec spec = paragraph ? test::StyleSpec::paragraph(wide) : test::StyleSpec::character(wide);
-    StyleRecordView r = spec.record();
+    const std::u16string wide(name, name + std::strlen(name));
+    const std::size_t at = b.size();
+    b.resize(at + StyleRecord::kFixedPartSize + 2 * (wide.size() + 1), 0);
+    StyleRecordView r(b.data() + at);
+    r.setImportDefaults();
+    r.setRecordSize(static_cast<uint32_t>(b.size() - at));
+    r.setStyleKind(paragraph ? StyleKind::Paragraph : StyleKind::Character);
+    r.setName(wide);
     // Parent indexes count from 1; most styles inherit from one of the
     // styles before them, and then share some of its attributes.
-    const int16_t parent = i >= 2 && random.chance(80) ? static_cast<int16_t>(1 + random.below(static_cast<uint32_t>(i))) : 0;
+    const auto parent = static_cast<int16_t>(
+        i >= 2 && random.chance(80) ? 1 + random.below(static_cast<uint32_t>(i)) : 0);
     r.setParentIndex(parent);
 
     uint32_t charFlags = CharAttributeFlags::FaceName | CharAttributeFlags::FontHeight |
                          CharAttributeFlags::FontWeight | CharAttributeFlags::TextColor;
     r.setFaceName(random.chance(50) ? "Arial" : "Times New Roman");
-    r.setFontHeight(static_cast<int16_t>(-20 * (8 + random.below(12))));
+    r.setFontHeight(static_cast<int16_t>(-20 * static_cast<int>(8 + random.below(12))));
     r.setFontWeight(random.chance(30) ? 700 : 400);
     r.setTextColor(random.chance(50) ? 0 : random.below(0x1000000));
     if (random.chance(20)) {
@@ -198,9 +217,9 @@ std::vector<uint8_t> generateStyleTable(std::size_t styles, uint32_t seed) {
       }
       if (random.chance(10)) r.setListType(ListType::Decimal);
     }
-    builder.style(std::move(spec));
   }
-  return builder.build().bytes;
+  writeU32(b.data() + section + 4, static_cast<uint32_t>(b.size() - section));
+  return b;
 }
 
 }  // namespace cssfilter::bench

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/factory.h"
+#include "model/selector.h"
 
 namespace cssfilter {
 
@@ -42,6 +43,58 @@ void Stylesheet::addBorrowedItem(StylesheetItem* item) {
   if (item) borrowedItems.push_back(item);
 }
 
+namespace {
+
+// The texts whose query selectors `selector` matches (see Selector::matches):
+// its own text, and for a chain also the text of the chain's last selector.
+template <class Add>
+void addMatchedTexts(const Selector& selector, Add add) {
+  add(std::string_view(selector.text()));
+  if (const auto* chain = dynamic_cast<const ContextualSelector*>(&selector)) {
+    if (!chain->chain.empty() && chain->chain.back()) add(std::string_view(chain->chain.back()->text()));
+  }
+}
+
+}  // namespace
+
+void Stylesheet::indexNewRules() const {
+  for (std::size_t i = indexedRuleCount; i < rules.size(); ++i) {
+    if (!rules[i]) continue;
+    for (const auto& selector : rules[i]->selectors) {
+      if (!selector) continue;
+      addMatchedTexts(*selector, [&](std::string_view text) {
+        std::vector<std::size_t>& positions = ruleIndex[text];
+        // A rule that matches a text through two selectors counts once.
+        if (positions.empty() || positions.back() != i) positions.push_back(i);
+      });
+    }
+  }
+  indexedRuleCount = rules.size();
+}
+
+const std::vector<std::size_t>* Stylesheet::indexedRules(const std::string& name) const {
+  if (indexedRuleCount != rules.size()) indexNewRules();
+  const auto found = ruleIndex.find(std::string_view(name));
+  return found == ruleIndex.end() ? nullptr : &found->second;
+}
+
+template <class Visit>
+void Stylesheet::forEachMatchingRule(const std::string& name, Visit visit) const {
+  const std::unique_ptr<SimpleSelector> query = CssFactory::makeSimpleSelector(name.c_str());
+  if (ruleLookup == RuleLookup::Scan) {
+    for (const auto& rule : rules) {
+      if (rule && rule->matches(query.get())) visit(*rule);
+    }
+    return;
+  }
+  const std::vector<std::size_t>* positions = indexedRules(name);
+  if (positions == nullptr) return;
+  // The index only narrows the search: each candidate still answers for itself.
+  for (const std::size_t i : *positions) {
+    if (rules[i]->matches(query.get())) visit(*rules[i]);
+  }
+}
+
 const ResolvedStyle* Stylesheet::getStyle(const char* name) {
   std::string key(name ? name : "");
   const auto cached = styleCache.find(key);
@@ -49,15 +102,13 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
 
   auto style = std::make_unique<ResolvedStyle>();
   style->name = key;
-  const std::unique_ptr<SimpleSelector> query = CssFactory::makeSimpleSelector(key.c_str());
-  for (const auto& rule : rules) {
-    if (!rule->matches(query.get())) continue;
-    for (const auto& declaration : rule->declarations) {
+  forEachMatchingRule(key, [&](const Rule& rule) {
+    for (const auto& declaration : rule.declarations) {
       if (!declaration) continue;
       DeclarationPair pair = declaration->get();
       style->values[pair.first] = std::move(pair.second);
     }
-  }
+  });
   // Cached only once the merge is complete.
   const ResolvedStyle* result = style.get();
   styleCache.emplace(std::move(key), std::move(style));
@@ -66,13 +117,11 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
 
 std::vector<const Declaration*> Stylesheet::getDeclarations(const char* name) const {
   std::vector<const Declaration*> found;
-  const std::unique_ptr<SimpleSelector> query = CssFactory::makeSimpleSelector(name);
-  for (const auto& rule : rules) {
-    if (!rule->matches(query.get())) continue;
-    for (const auto& declaration : rule->declarations) {
+  forEachMatchingRule(std::string(name ? name : ""), [&](const Rule& rule) {
+    for (const auto& declaration : rule.declarations) {
       if (declaration) found.push_back(declaration.get());
     }
-  }
+  });
   return found;
 }
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/declaration.h"
@@ -29,6 +31,12 @@ public:
 class StylesheetItem {
 public:
   virtual ~StylesheetItem();
+};
+
+// How a style sheet finds the rules that a style name selects.
+enum class RuleLookup {
+  Indexed,  // through an index of selector texts, built once for the rules added
+  Scan,     // by asking every rule (the reference the index is tested against)
 };
 
 class Stylesheet {
@@ -58,6 +66,25 @@ public:
   std::vector<std::unique_ptr<StylesheetItem>> ownedItems;
   std::vector<StylesheetItem*> borrowedItems;
   std::map<std::string, std::unique_ptr<ResolvedStyle>> styleCache;
+  // Both ways give the same rules in the same order; only their cost
+  // differs (the scan makes resolving every name quadratic).
+  RuleLookup ruleLookup = RuleLookup::Indexed;
+
+private:
+  // Calls `visit` with every rule that matches `name`, in document order,
+  // each rule once.
+  template <class Visit>
+  void forEachMatchingRule(const std::string& name, Visit visit) const;
+  // The positions in `rules` of the rules that match `name`, or null.
+  const std::vector<std::size_t>* indexedRules(const std::string& name) const;
+  void indexNewRules() const;
+
+  // Selector text -> positions of the rules with a selector that matches
+  // that text, ascending. The keys view texts owned by the rules' selectors,
+  // which live as long as the style sheet. Rules are only ever appended, so
+  // the index is extended for the rules added since it was last used.
+  mutable std::unordered_map<std::string_view, std::vector<std::size_t>> ruleIndex;
+  mutable std::size_t indexedRuleCount = 0;
 };
 
 }  // namespace cssfilter

@@ -1,0 +1,109 @@
+// The index of selector texts must find exactly the rules that the scan of
+// every rule finds, in the same order, each once.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/factory.h"
+#include "model/stylesheet.h"
+
+namespace cssfilter {
+namespace {
+
+// Names that differ in case, by a blank or by one character, and the
+// texts that a chain answers to.
+const std::vector<std::string> kNames = {"p", "P", "p ", "p.a", "p.A", "p#a", "*", "h1", "h1.x",
+                                         "div", "div p", "", "li", "ul li", "x"};
+
+std::unique_ptr<Selector> makeSelector(std::mt19937& random) {
+  CssFactory& factory = CssFactory::instance();
+  switch (random() % 6) {
+    case 0: return factory.makeWildcardSelector();
+    case 1: return factory.makeDotSelector("p", random() % 2 ? "a" : "A");
+    case 2: return factory.makeHashSelector("p", "a");
+    case 3: {
+      // A chain answers to its own (empty) text and to its last selector's.
+      auto chain = factory.newSelectorList();
+      chain->push_back(CssFactory::makeSimpleSelector("ul"));
+      std::unique_ptr<Selector> last = CssFactory::makeSimpleSelector(kNames[random() % kNames.size()].c_str());
+      return factory.makeContextualSelector(std::move(chain), std::move(last));
+    }
+    default: return CssFactory::makeSimpleSelector(kNames[random() % kNames.size()].c_str());
+  }
+}
+
+std::unique_ptr<Rule> makeRule(std::mt19937& random, int serial) {
+  CssFactory& factory = CssFactory::instance();
+  auto selectors = factory.newSelectorList();
+  const unsigned count = random() % 4;  // an empty list now and then
+  for (unsigned i = 0; i < count; ++i) selectors->push_back(makeSelector(random));
+  auto declarations = factory.newDeclarationList();
+  const unsigned decls = 1 + random() % 3;
+  for (unsigned i = 0; i < decls; ++i) {
+    const auto id = static_cast<int16_t>(1 + random() % 6);
+    declarations->push_back(CssFactory::makeDeclaration(id, std::to_string(serial * 10 + i).c_str()));
+  }
+  return factory.makeRule(std::move(selectors), std::move(declarations));
+}
+
+void expectSameResolution(Stylesheet& indexed, Stylesheet& scanned, const std::string& name) {
+  const std::vector<const Declaration*> a = indexed.getDeclarations(name.c_str());
+  const std::vector<const Declaration*> b = scanned.getDeclarations(name.c_str());
+  ASSERT_EQ(a.size(), b.size()) << "name '" << name << "'";
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]->equals(*b[i])) << "name '" << name << "' #" << i;
+  EXPECT_EQ(indexed.getStyle(name.c_str())->values, scanned.getStyle(name.c_str())->values) << "name '" << name << "'";
+}
+
+TEST(RuleIndexTest, FindsTheRulesOfTheScanOnRandomSheets) {
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    std::mt19937 a(seed), b(seed);
+    Stylesheet indexed, scanned;
+    scanned.ruleLookup = RuleLookup::Scan;
+    const int rules = static_cast<int>(a() % 40);
+    b();
+    for (int i = 0; i < rules; ++i) {
+      indexed.addRule(makeRule(a, i));
+      scanned.addRule(makeRule(b, i));
+    }
+    for (const std::string& name : kNames) expectSameResolution(indexed, scanned, name);
+    if (HasFailure()) FAIL() << "seed " << seed;
+  }
+}
+
+TEST(RuleIndexTest, ARuleNamingATextTwiceCountsOnce) {
+  CssFactory& factory = CssFactory::instance();
+  auto selectors = factory.newSelectorList();
+  selectors->push_back(CssFactory::makeSimpleSelector("p"));
+  selectors->push_back(CssFactory::makeSimpleSelector("p"));
+  auto declarations = factory.newDeclarationList();
+  declarations->push_back(CssFactory::makeDeclaration(32, "red"));
+  Stylesheet sheet;
+  sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+  EXPECT_EQ(sheet.getDeclarations("p").size(), 1u);
+}
+
+TEST(RuleIndexTest, RulesAddedAfterALookupAreFound) {
+  std::mt19937 random(7);
+  Stylesheet indexed, scanned;
+  scanned.ruleLookup = RuleLookup::Scan;
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 10; ++i) {
+      std::mt19937 copy = random;
+      indexed.addRule(makeRule(random, round * 10 + i));
+      scanned.addRule(makeRule(copy, round * 10 + i));
+    }
+    for (const std::string& name : kNames) {
+      const std::vector<const Declaration*> a = indexed.getDeclarations(name.c_str());
+      const std::vector<const Declaration*> b = scanned.getDeclarations(name.c_str());
+      ASSERT_EQ(a.size(), b.size()) << "round " << round << " name '" << name << "'";
+      for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]->equals(*b[i]));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cssfilter
