@@ -1,85 +1,30 @@
-// Decodes the import's result block: the 12-byte list header, the style
-// records and their attribute records (with the table block of a
-// TableDisplay record). Every read is bounds-checked against the bytes
-// given, so that malformed blocks are reported, never read past; tests,
-// fuzzers and stand-in hosts share it.
+// Decodes the import's result block for tests. The decoder lives in the host
+// library (host/lib), which the stand-in host shares; its names stay
+// available here under cssfilter::test, next to the listing used by the
+// expected-output fixtures.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "import/attribute_record.h"
-#include "import/style_record.h"
-#include "import/table_block.h"
-#include "platform/win.h"
+#include "host/lib/result_decoder.h"
 
 namespace cssfilter::test {
 
-struct DecodedAttribute {
-  std::size_t offset = 0;  // from the start of its style record
-  uint32_t kind = 0;
-  uint32_t attributeId = 0;
-  uint32_t value = 0;
-  uint32_t payloadType = 0;
-  std::vector<uint8_t> payload;  // as many bytes as the kind fixes
-
-  // The payload of a Measure record (0 for a shorter payload).
-  int32_t measure() const;
-  // The payload of a ByteValue record (0 when there is none).
-  uint8_t byteValue() const;
-  // The payload of a TableDisplay record; only for that kind.
-  ConstTableBlockView tableBlock() const { return ConstTableBlockView(payload.data()); }
-};
-
-struct DecodedRecord {
-  std::size_t offset = 0;       // from the start of the block
-  std::vector<uint8_t> bytes;   // the whole record, recordSize bytes
-  std::u16string name;          // up to its terminating zero unit
-  std::vector<DecodedAttribute> attributes;
-
-  ConstStyleRecordView fixed() const { return ConstStyleRecordView(bytes.data()); }
-  // The first attribute record with `attributeId`, or null.
-  const DecodedAttribute* find(uint32_t attributeId) const;
-  // The attribute ids in record order.
-  std::vector<uint32_t> attributeIds() const;
-};
-
-struct DecodedResult {
-  uint32_t totalSize = 0;
-  uint32_t recordsOffset = 0;
-  uint32_t recordCount = 0;
-  std::vector<uint8_t> bytes;  // the whole block
-  std::vector<DecodedRecord> records;
-
-  // The first record named `name`, or null.
-  const DecodedRecord* find(std::u16string_view name) const;
-  const DecodedRecord* find(std::string_view asciiName) const;
-};
-
-// Decodes `size` bytes at `data`. False, with the reason in `error`, when the
-// bytes break the format: a header or record that does not fit, sizes that
-// disagree, an unknown attribute kind, bytes left over after the records.
-bool decodeResult(const uint8_t* data, std::size_t size, DecodedResult& out, std::string& error);
-
-// Locks a movable block, decodes its GlobalSize bytes and unlocks it.
-bool decodeResultBlock(HGLOBAL block, DecodedResult& out, std::string& error);
+using host::DecodedAttribute;
+using host::DecodedRecord;
+using host::DecodedResult;
+using host::decodeResult;
+using host::decodeResultBlock;
+using host::attributeIdName;
+using host::attributeKindName;
+using host::measureUnitName;
+using host::attributeValueName;
+using host::toUtf8;
 
 // A readable listing: per record its name, kind and sizes, every fixed field
 // that differs from what a freshly begun import record holds, and every
 // attribute record with its payload. Stable, for expected-output fixtures.
 std::string dumpResult(const DecodedResult& result);
 std::string dumpRecord(const DecodedRecord& record);
-
-// Names of the codes, or the number when it has none.
-std::string attributeIdName(uint32_t id);
-std::string attributeKindName(uint32_t kind);
-std::string measureUnitName(uint32_t unit);
-std::string attributeValueName(uint32_t value);
-
-// UTF-8 form of a UTF-16 text (for messages and dumps).
-std::string toUtf8(std::u16string_view text);
 
 }  // namespace cssfilter::test

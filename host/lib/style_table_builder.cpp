@@ -1,9 +1,9 @@
-#include "tests/support/style_table_builder.h"
+#include "host/lib/style_table_builder.h"
 
 #include <cstring>
 #include <stdexcept>
 
-namespace cssfilter::test {
+namespace cssfilter::host {
 
 namespace {
 
@@ -26,6 +26,14 @@ StyleSpec::StyleSpec(std::u16string name, uint16_t kind)
   r.setStyleKind(kind);
   r.setName(name);
   r.setRecordSize(static_cast<uint32_t>(bytes_.size()));
+}
+
+StyleSpec StyleSpec::fromRecord(std::vector<uint8_t> recordBytes) {
+  if (recordBytes.size() < StyleRecord::kFixedPartSize)
+    throw std::invalid_argument("a style record holds at least its fixed part");
+  StyleSpec spec;
+  spec.bytes_ = std::move(recordBytes);
+  return spec;
 }
 
 StyleSpec& StyleSpec::trailer(const std::vector<uint8_t>& bytes) {
@@ -152,4 +160,4 @@ std::vector<uint8_t> GlobalBlock::bytes() const {
   return out;
 }
 
-}  // namespace cssfilter::test
+}  // namespace cssfilter::host

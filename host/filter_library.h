@@ -1,0 +1,58 @@
+// The filter as a host sees it: a shared library loaded at run time whose
+// three exports are found by name, and the status codes they return.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/win.h"
+
+namespace cssfilter::host {
+
+// A failure that ends the program with a message (and a non-zero exit).
+struct HostError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+using ImportFunction = uint16_t(WINAPI*)(uint32_t, uint32_t, const char*, HGLOBAL*, uint32_t,
+                                         uint32_t);
+using ExportFunction = uint16_t(WINAPI*)(HGLOBAL, HANDLE, HGLOBAL*, LPVOID, DWORD*);
+using InfoFunction = void(WINAPI*)(void*);
+
+class FilterLibrary {
+ public:
+  // Loads the library at `path` and finds its three exports; a library that
+  // does not load or lacks one of them raises HostError.
+  explicit FilterLibrary(const std::string& path);
+  ~FilterLibrary();
+  FilterLibrary(const FilterLibrary&) = delete;
+  FilterLibrary& operator=(const FilterLibrary&) = delete;
+
+  const std::string& path() const { return path_; }
+  ImportFunction zvImport() const { return import_; }
+  ExportFunction zvExport() const { return export_; }
+  InfoFunction getFilterInfo() const { return info_; }
+
+ private:
+  void* find(const char* name) const;
+
+  std::string path_;
+  void* handle_ = nullptr;
+  ImportFunction import_ = nullptr;
+  ExportFunction export_ = nullptr;
+  InfoFunction info_ = nullptr;
+};
+
+// libcssfilter.so in the folder of the running program.
+std::string defaultLibraryPath();
+
+// The name of a status code ("Failed" for 9), "unknown" for others.
+const char* statusName(uint16_t status);
+
+enum class FilterCall { Import, Export };
+
+// "status 9 (Failed): the text is not a style sheet".
+std::string statusMessage(FilterCall call, uint16_t status);
+
+}  // namespace cssfilter::host
