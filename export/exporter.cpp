@@ -1,5 +1,6 @@
 #include "export/exporter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -38,7 +39,10 @@ void CssExporter::run() {
   openInput();
   writeStylesheet();
   flush();
-  if (memoryMode()) *resultOut_ = outputBlock_.release();
+  if (memoryMode()) {
+    fitOutputBlock();
+    *resultOut_ = outputBlock_.release();
+  }
   if (lengthOut_ && !IsBadWritePtr(lengthOut_, sizeof(*lengthOut_))) *lengthOut_ = totalLength_;
 }
 
@@ -68,6 +72,17 @@ void CssExporter::openInput() {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1);
   if (!block) throwError(FilterStatus::OutOfMemory);
   outputBlock_.replace(block);
+  outputCapacity_ = 1;
+}
+
+void CssExporter::fitOutputBlock() {
+  // The host gets a block of exactly the text and its zero byte.
+  const std::size_t size = std::size_t{totalLength_} + 1;
+  if (size == outputCapacity_) return;
+  HGLOBAL fitted = GlobalReAlloc(outputBlock_.get(), size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+  if (!fitted) throwError(FilterStatus::OutOfMemory);
+  outputBlock_.replace(fitted);
+  outputCapacity_ = size;
 }
 
 void CssExporter::flush() {
@@ -89,15 +104,22 @@ void CssExporter::writeOut(const char* data, std::size_t size) {
         written < size)
       throwError(FilterStatus::WriteError);
   } else {
-    // Growing zero-fills the new bytes, so the text stays terminated.
-    const std::size_t newSize = std::size_t{totalLength_} + size + 1;
-    HGLOBAL grown = GlobalReAlloc(outputBlock_.get(), newSize, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (!grown) throwError(FilterStatus::OutOfMemory);
-    outputBlock_.replace(grown);
-    auto* out = static_cast<char*>(GlobalLock(grown));
+    // Growing zero-fills the new bytes, so the text stays terminated. The
+    // block grows by at least half its size at a time: growing it by each
+    // flush alone would copy the text once per flush (a reallocation may
+    // move the block), quadratic in the length. fitOutputBlock trims it.
+    const std::size_t needed = std::size_t{totalLength_} + size + 1;
+    if (needed > outputCapacity_) {
+      const std::size_t newSize = (std::max)(needed, outputCapacity_ + outputCapacity_ / 2);
+      HGLOBAL grown = GlobalReAlloc(outputBlock_.get(), newSize, GMEM_MOVEABLE | GMEM_ZEROINIT);
+      if (!grown) throwError(FilterStatus::OutOfMemory);
+      outputBlock_.replace(grown);
+      outputCapacity_ = newSize;
+    }
+    auto* out = static_cast<char*>(GlobalLock(outputBlock_.get()));
     if (!out) throwError(FilterStatus::OutOfMemory);
     std::memcpy(out + totalLength_, data, size);
-    GlobalUnlock(grown);
+    GlobalUnlock(outputBlock_.get());
   }
   totalLength_ += static_cast<uint32_t>(size);
 }

@@ -95,6 +95,8 @@ class CssExporter {
   void append(const std::string& piece);
   // Writes `size` bytes to the output and counts them.
   void writeOut(const char* data, std::size_t size);
+  // Shrinks the output block to the text and its zero byte.
+  void fitOutputBlock();
 
   HGLOBAL inputBlock_;
   HANDLE outputFile_;
@@ -105,6 +107,7 @@ class CssExporter {
   const uint8_t* inputData_ = nullptr;
   std::size_t inputSize_ = 0;
   GlobalBlockGuard outputBlock_;
+  std::size_t outputCapacity_ = 0;  // bytes of outputBlock_; the text and its zero byte fit
   uint32_t totalLength_ = 0;
   std::size_t bufferUsed_ = 0;
   char buffer_[kBufferSize];
