@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build's packages with apt-get when the machine lacks them.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev)
+packages=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
