@@ -1,6 +1,5 @@
 #include "model/properties.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -324,23 +323,68 @@ constexpr bool keywordTableIsInIdOrder() {
 }
 static_assert(keywordTableIsInIdOrder());
 
-// Positions of valueKeywordTable in byte-wise name order, built at compile time.
-constexpr std::array<uint8_t, kValueKeywordCount> buildKeywordOrder() {
-  std::array<uint8_t, kValueKeywordCount> order{};
-  for (size_t i = 0; i < kValueKeywordCount; ++i) order[i] = static_cast<uint8_t>(i);
-  std::sort(order.begin(), order.end(), [](uint8_t a, uint8_t b) {
-    return std::string_view(valueKeywordTable[a].name) <
-           std::string_view(valueKeywordTable[b].name);
-  });
-  return order;
+// The find operations are open-addressing hash tables over the fixed names,
+// built at compile time: a slot holds an entry's position + 1, or 0 when
+// empty. The tables are at most a third full, so a lookup compares one or
+// two candidates. A candidate is accepted only when its length and then
+// its bytes equal the text.
+constexpr uint32_t nameHash(const char* text, size_t length) {
+  uint32_t h = 2166136261u ^ static_cast<uint32_t>(length);
+  for (size_t i = 0; i < length; ++i) {
+    h ^= static_cast<unsigned char>(text[i]);
+    h *= 16777619u;
+  }
+  return h;
 }
-constexpr std::array<uint8_t, kValueKeywordCount> kKeywordOrder = buildKeywordOrder();
+
+template <size_t Slots>
+struct NameHashTable {
+  static_assert((Slots & (Slots - 1)) == 0, "a power of two");
+  std::array<uint8_t, Slots> slots{};
+  static constexpr size_t mask = Slots - 1;
+};
+
+template <size_t Slots, class Entry, size_t N>
+constexpr NameHashTable<Slots> buildNameHashTable(const Entry (&table)[N]) {
+  static_assert(N < 255 && N * 3 <= Slots);
+  NameHashTable<Slots> t;
+  for (size_t i = 0; i < N; ++i) {
+    const char* name = table[i].name;
+    size_t slot = nameHash(name, std::char_traits<char>::length(name)) & t.mask;
+    while (t.slots[slot] != 0) slot = (slot + 1) & t.mask;
+    t.slots[slot] = static_cast<uint8_t>(i + 1);
+  }
+  return t;
+}
+
+template <class Entry, size_t N>
+constexpr std::array<uint8_t, N> buildNameLengths(const Entry (&table)[N]) {
+  std::array<uint8_t, N> lengths{};
+  for (size_t i = 0; i < N; ++i) lengths[i] = static_cast<uint8_t>(std::char_traits<char>::length(table[i].name));
+  return lengths;
+}
+
+template <size_t Slots, class Entry, size_t N>
+const Entry* findByName(const NameHashTable<Slots>& t, const std::array<uint8_t, N>& lengths,
+                        const Entry (&table)[N], const char* text, size_t length) {
+  for (size_t slot = nameHash(text, length) & t.mask; t.slots[slot] != 0; slot = (slot + 1) & t.mask) {
+    const size_t i = t.slots[slot] - 1u;
+    if (lengths[i] == length && std::memcmp(table[i].name, text, length) == 0) return &table[i];
+  }
+  return nullptr;
+}
+
+constexpr auto kPropertyHash = buildNameHashTable<512>(propertyTable);
+constexpr auto kPropertyLengths = buildNameLengths(propertyTable);
+constexpr auto kKeywordHash = buildNameHashTable<1024>(valueKeywordTable);
+constexpr auto kKeywordLengths = buildNameLengths(valueKeywordTable);
 
 constexpr bool keywordNamesAreDistinct() {
-  for (size_t i = 1; i < kValueKeywordCount; ++i) {
-    if (std::string_view(valueKeywordTable[kKeywordOrder[i - 1]].name) ==
-        std::string_view(valueKeywordTable[kKeywordOrder[i]].name)) {
-      return false;
+  for (size_t i = 0; i < kValueKeywordCount; ++i) {
+    for (size_t j = i + 1; j < kValueKeywordCount; ++j) {
+      if (std::string_view(valueKeywordTable[i].name) == std::string_view(valueKeywordTable[j].name)) {
+        return false;
+      }
     }
   }
   return true;
@@ -358,34 +402,25 @@ const PropertyEntry* findPropertyEntry(const char* name, size_t length) {
   if (name == nullptr || length < kMinPropertyLength || length > kMaxPropertyLength) {
     return nullptr;
   }
-  const std::string_view key(name, length);
-  const PropertyEntry* end = propertyTable + kPropertyCount;
-  const PropertyEntry* found =
-      std::lower_bound(propertyTable, end, key, [](const PropertyEntry& entry, std::string_view k) {
-        return std::string_view(entry.name) < k;
-      });
-  return (found != end && std::string_view(found->name) == key) ? found : nullptr;
+  return findByName(kPropertyHash, kPropertyLengths, propertyTable, name, length);
 }
 
 const ValueKeywordEntry* findValueKeywordEntry(const char* text, size_t length) {
   if (text == nullptr || length < kMinKeywordLength || length > kMaxKeywordLength) {
     return nullptr;
   }
-  const std::string_view key(text, length);
-  const auto found = std::lower_bound(
-      kKeywordOrder.begin(), kKeywordOrder.end(), key, [](uint8_t index, std::string_view k) {
-        return std::string_view(valueKeywordTable[index].name) < k;
-      });
-  if (found == kKeywordOrder.end()) return nullptr;
-  const ValueKeywordEntry& entry = valueKeywordTable[*found];
-  return std::string_view(entry.name) == key ? &entry : nullptr;
+  return findByName(kKeywordHash, kKeywordLengths, valueKeywordTable, text, length);
 }
 
 int16_t lookupProperty(const char* name) {
   if (name == nullptr) return 0;
-  const size_t length = std::strlen(name);
+  return lookupPropertyName(std::string_view(name));
+}
+
+int16_t lookupPropertyName(std::string_view name) {
   // A name longer than the longest property cannot match; shorter ones are
   // folded in a local buffer.
+  const size_t length = name.size();
   if (length > kMaxPropertyLength) return kNoProperty;
   char folded[kMaxPropertyLength + 1];
   for (size_t i = 0; i < length; ++i) folded[i] = toLowerChar(name[i]);
@@ -397,6 +432,11 @@ int16_t lookupProperty(const char* name) {
 int32_t lookupValueKeyword(const char* text) {
   if (text == nullptr) return kNoValueKeyword;
   const ValueKeywordEntry* entry = findValueKeywordEntry(text, std::strlen(text));
+  return entry ? entry->id : kNoValueKeyword;
+}
+
+int32_t lookupValueKeyword(std::string_view text) {
+  const ValueKeywordEntry* entry = findValueKeywordEntry(text.data(), text.size());
   return entry ? entry->id : kNoValueKeyword;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cssfilter {
 
@@ -316,15 +317,20 @@ enum ValueKeywordId : int32_t {
   kValKonqAroundFloats = 174,
 };
 
-// Exact, byte-for-byte lookups of a NUL-terminated text of `length` bytes;
-// null when absent. Binary search over constant data, no allocation.
+// Exact, byte-for-byte lookups of a text of `length` bytes; null when
+// absent. Constant time over constant data (hash tables built at compile
+// time), no allocation.
 const PropertyEntry* findPropertyEntry(const char* name, size_t length);
 const ValueKeywordEntry* findValueKeywordEntry(const char* text, size_t length);
 
 // The id of `name` after folding it to lower case; -1 when unknown, 0 for null.
 int16_t lookupProperty(const char* name);
+// The same for the bytes of a view (which need no terminator); -1 when unknown.
+int16_t lookupPropertyName(std::string_view name);
 // The id of `text` exactly as written (no case folding); -1 when unknown.
 int32_t lookupValueKeyword(const char* text);
+// The same for the bytes of a view.
+int32_t lookupValueKeyword(std::string_view text);
 
 // Reverse lookups: null for an id outside 0..103.
 const char* propertyName(int16_t propertyId);

@@ -14,7 +14,7 @@ namespace cssfilter {
 namespace {
 
 int16_t propertyIdOf(std::string_view name) {
-    return lookupProperty(std::string(name).c_str());
+    return lookupPropertyName(name);
 }
 
 // Which longhand of the font shorthand a keyword feeds, by value keyword id.

@@ -200,13 +200,36 @@ bool isDigitsOnly(std::string_view text) {
     return true;
 }
 
-std::string lowerCopy(std::string_view text) {
-    std::string copy(text);
-    toLower(copy);
-    return copy;
+// A lower-cased copy of a text: on the stack when it is short (nearly every
+// value), on the heap otherwise. The caller's text is never changed.
+class FoldedCopy {
+public:
+    explicit FoldedCopy(std::string_view text) {
+        char* out = small_;
+        if (text.size() > sizeof small_) {
+            large_.resize(text.size());
+            out = large_.data();
+        }
+        for (size_t i = 0; i < text.size(); ++i) out[i] = toLowerChar(text[i]);
+        view_ = std::string_view(out, text.size());
+    }
+    FoldedCopy(const FoldedCopy&) = delete;
+    FoldedCopy& operator=(const FoldedCopy&) = delete;
+    std::string_view view() const { return view_; }
+
+private:
+    char small_[64];
+    std::string large_;
+    std::string_view view_;
+};
+
+std::string_view trimmedRight(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && isSpaceChar(text[end - 1])) --end;
+    return text.substr(0, end);
 }
 
-bool judge(const PropertyRule& rule, const std::string& v) {
+bool judge(const PropertyRule& rule, std::string_view v) {
     switch (rule.kind) {
         case R::Never: return false;
         case R::Any: return true;
@@ -232,7 +255,8 @@ bool judge(const PropertyRule& rule, const std::string& v) {
 
 bool isValidValue(int16_t propertyId, std::string_view value) {
     if (propertyId < 0 || propertyId >= static_cast<int16_t>(kRules.size())) return false;
-    return judge(kRules[static_cast<size_t>(propertyId)], lowerCopy(value));
+    const FoldedCopy folded(value);
+    return judge(kRules[static_cast<size_t>(propertyId)], folded.view());
 }
 
 bool isLength(std::string_view text) {
@@ -278,8 +302,7 @@ bool isInteger(std::string_view text) {
 }
 
 bool isColor(std::string_view text) {
-    std::string copy(text);
-    trimRight(copy);
+    const std::string_view copy = trimmedRight(text);
     if (copy.size() < 3) return false;
     if (copy.compare(0, 3, "rgb") == 0) {
         size_t p = 3;
@@ -298,19 +321,20 @@ bool isColor(std::string_view text) {
             if (!isHexByte(copy[i])) return false;
         return true;
     }
-    toLower(copy);
-    return namedColors.contains(copy);
+    const FoldedCopy folded(copy);
+    return namedColors.contains(folded.view());
 }
 
 bool isBorderStyle(std::string_view text) {
-    return isOneOf(lowerCopy(text), kBorderStyles);
+    const FoldedCopy folded(text);
+    return isOneOf(folded.view(), kBorderStyles);
 }
 
 int borderWidthKeywordPx(std::string_view text) {
-    std::string folded = lowerCopy(text);
+    const FoldedCopy folded(text);
     int px = 2;
     for (std::string_view k : kBorderWidths) {
-        if (folded == k) return px;
+        if (folded.view() == k) return px;
         px += 2;
     }
     return 0;
