@@ -11,6 +11,7 @@
 #include "import/style_record.h"
 #include "model/declaration.h"
 #include "model/selector.h"
+#include "platform/global_block.h"
 #include "platform/win.h"
 
 namespace cssfilter {
@@ -27,34 +28,6 @@ struct StyleTableHeader {
   uint32_t fixedEntryOffset = 0;
 
   static StyleTableHeader read(const uint8_t* bytes);
-};
-
-// Owns a movable global memory block until it is released to the host.
-class GlobalBlockGuard {
- public:
-  GlobalBlockGuard() = default;
-  GlobalBlockGuard(const GlobalBlockGuard&) = delete;
-  GlobalBlockGuard& operator=(const GlobalBlockGuard&) = delete;
-  ~GlobalBlockGuard() { reset(); }
-
-  HGLOBAL get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  // Takes over `handle` without freeing the one held (after a reallocation
-  // the old handle is no longer valid).
-  void replace(HGLOBAL handle) { handle_ = handle; }
-  // Gives up ownership: the block now belongs to whoever receives it.
-  HGLOBAL release() {
-    HGLOBAL h = handle_;
-    handle_ = nullptr;
-    return h;
-  }
-  void reset() {
-    if (handle_) GlobalFree(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HGLOBAL handle_ = nullptr;
 };
 
 class CssExporter {
