@@ -61,7 +61,7 @@ class StyleSpec {
   static StyleSpec fromRecord(std::vector<uint8_t> recordBytes);
 
   // Fields are set through the record view; recordSize and nameSize are
-  // kept right by the spec (set them on the built table to corrupt them).
+  // kept right by this StyleSpec (set them on the built table to corrupt them).
   StyleRecordView record() { return StyleRecordView(bytes_.data()); }
   ConstStyleRecordView record() const { return ConstStyleRecordView(bytes_.data()); }
 
