@@ -2,6 +2,7 @@
 // decoding, the work buffer, the result block and the duplicate-name test.
 #include "import/importer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -135,11 +136,18 @@ void CssImporter::decodeWideText(bool bigEndian) {
 
 void CssImporter::setStylesheet(std::unique_ptr<Stylesheet> sheet) {
   stylesheet = std::move(sheet);
+  if (stylesheet) stylesheet->ruleLookup = lookup;
   style = nullptr;
+}
+
+void CssImporter::setLookup(RuleLookup mode) {
+  lookup = mode;
+  if (stylesheet) stylesheet->ruleLookup = mode;
 }
 
 void CssImporter::parseText() {
   stylesheet = std::make_unique<Stylesheet>();
+  stylesheet->ruleLookup = lookup;
   if (parseStylesheet(text, stylesheet.get()) != 0) throwError(FilterStatus::Failed);
   if (stylesheet->rules.empty() && stylesheet->ownedItems.empty() &&
       stylesheet->borrowedItems.empty())
@@ -157,6 +165,14 @@ void CssImporter::importRules() {
 void CssImporter::finishResult() {
   if (listHeader.recordCount != 0) {
     flushRecords(true);
+    // The block grew ahead of its records; the host gets it at its size.
+    if (resultCapacity != listHeader.totalSize) {
+      HGLOBAL block = GlobalReAlloc(resultBlock.get(), listHeader.totalSize,
+                                    GMEM_MOVEABLE | GMEM_ZEROINIT);
+      if (block == nullptr) throwError(FilterStatus::OutOfMemory);
+      resultBlock.replace(block);
+      resultCapacity = listHeader.totalSize;
+    }
   } else {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, StyleListHeader::kSize);
     if (block == nullptr) throwError(FilterStatus::OutOfMemory);
@@ -197,12 +213,7 @@ void CssImporter::flushRecords(bool all) {
   const uint64_t size = static_cast<uint64_t>(listHeader.totalSize) + n;
   if (size > std::numeric_limits<uint32_t>::max()) throwError(FilterStatus::OutOfMemory);
 
-  HGLOBAL block = resultBlock
-                      ? GlobalReAlloc(resultBlock.get(), static_cast<SIZE_T>(size),
-                                      GMEM_MOVEABLE | GMEM_ZEROINIT)
-                      : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size));
-  if (block == nullptr) throwError(FilterStatus::OutOfMemory);  // the old block stays ours
-  resultBlock.replace(block);
+  reserveResult(size);
   {
     ResultLock lock(*this);
     std::memcpy(lock.data() + listHeader.totalSize, workBuffer.get(), n);
@@ -217,6 +228,23 @@ void CssImporter::flushRecords(bool all) {
     recordBytes = 0;
   }
   recordStart = 0;
+}
+
+void CssImporter::reserveResult(uint64_t size) {
+  if (resultBlock && size <= resultCapacity) return;
+  // Growing by half the block at least: growing by each batch alone would
+  // copy the records once per batch (a reallocation may move the block),
+  // quadratic in the number of records. finishResult trims the block.
+  const uint64_t grown = resultBlock ? (std::max)(size, uint64_t{resultCapacity} + resultCapacity / 2)
+                                     : size;
+  const uint64_t capacity = (std::min)(grown, uint64_t{std::numeric_limits<uint32_t>::max()});
+  HGLOBAL block = resultBlock
+                      ? GlobalReAlloc(resultBlock.get(), static_cast<SIZE_T>(capacity),
+                                      GMEM_MOVEABLE | GMEM_ZEROINIT)
+                      : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(capacity));
+  if (block == nullptr) throwError(FilterStatus::OutOfMemory);  // the old block stays ours
+  resultBlock.replace(block);
+  resultCapacity = static_cast<uint32_t>(capacity);
 }
 
 bool CssImporter::findName(const uint8_t* begin, std::size_t size, uint32_t limit,
@@ -236,6 +264,12 @@ bool CssImporter::findName(const uint8_t* begin, std::size_t size, uint32_t limi
 }
 
 bool CssImporter::styleExists() {
+  if (lookup == RuleLookup::Scan) return styleExistsInRecords();
+  // Every record begun has its name in the set, and only those.
+  return listHeader.recordCount != 0 && writtenNames.contains(nameBytes);
+}
+
+bool CssImporter::styleExistsInRecords() {
   // Every record counted is finished here: the test runs before a new one begins.
   const uint32_t count = listHeader.recordCount;
   if (count == 0) return false;

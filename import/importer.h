@@ -10,10 +10,12 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "import/style_list_header.h"
 #include "import/style_record.h"
+#include "model/stylesheet.h"
 #include "platform/win.h"
 
 namespace cssfilter {
@@ -108,6 +110,11 @@ class CssImporter {
   // Puts a style sheet built elsewhere in place of parseText() (tests build
   // sheets by hand).
   void setStylesheet(std::unique_ptr<Stylesheet> sheet);
+  // How names are looked up: Indexed (the default) finds a style's rules
+  // through the style sheet's index and a written name in a hash set; Scan
+  // asks every rule and walks every record written. Both give the same
+  // result block; tests hold the one against the other.
+  void setLookup(RuleLookup lookup);
 
   // Work buffer and result block.
   void append(const void* data, uint32_t n);
@@ -177,6 +184,9 @@ class CssImporter {
   // `limit` of them carries the current name; `compared` counts those seen.
   bool findName(const uint8_t* begin, std::size_t size, uint32_t limit,
                 uint32_t& compared) const;
+  bool styleExistsInRecords();
+  // Grows the result block to hold at least `size` bytes.
+  void reserveResult(uint64_t size);
 
   uint32_t arg1;
   uint32_t arg2;
@@ -191,6 +201,10 @@ class CssImporter {
   uint8_t recordFixed[StyleRecord::kFixedPartSize] = {};
   uint8_t attributeHeader[16] = {};
   std::unique_ptr<Stylesheet> stylesheet;
+  RuleLookup lookup = RuleLookup::Indexed;
+  // The record name bytes of every record begun, for styleExists.
+  std::unordered_set<std::string> writtenNames;
+  uint32_t resultCapacity = 0;  // bytes of resultBlock; totalSize of them are used
   std::unique_ptr<char[]> ansiText;
   std::unique_ptr<uint8_t[]> workBuffer;
   uint32_t workCapacity = 0;

@@ -96,6 +96,7 @@ void CssImporter::beginRecord() {
   recordStart = workUsed;
   recordBytes = 0;
   ++listHeader.recordCount;
+  if (lookup != RuleLookup::Scan) writtenNames.insert(nameBytes);
 
   StyleRecordView fixed = recordTemplate();
   fixed.setImportDefaults();
