@@ -1,6 +1,8 @@
 // ZV_Export's header checks and its two output modes.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "tests/api/export/export_harness.h"
 
@@ -72,6 +74,7 @@ TEST(ExportEntry, BlockSizeLimits) {
   EXPECT_EQ(exportToMemory(std::vector<uint8_t>{}).status, 1);
 }
 
+#ifndef _WIN32  // fault injection: the stand-in layer only
 TEST(ExportEntry, InputLockFailureIsBadInput) {
   GlobalBlock input = GlobalBlock::fromBytes(oneStyleTable().bytes);
   HGLOBAL result = kUntouchedHandle;
@@ -82,6 +85,7 @@ TEST(ExportEntry, InputLockFailureIsBadInput) {
   EXPECT_EQ(result, kUntouchedHandle);
   EXPECT_EQ(winapiLiveBlocks(), live);
 }
+#endif
 
 TEST(ExportEntry, MemoryModeHandsOverTextWithOneZeroByte) {
   MemoryExport r = exportToMemory(oneStyleTable());
@@ -100,12 +104,16 @@ TEST(ExportEntry, EmptyTableGivesAOneByteBlock) {
 TEST(ExportEntry, MemoryModeWithoutUsableResultPointerIsWriteError) {
   GlobalBlock input = GlobalBlock::fromBytes(oneStyleTable().bytes);
   ReadOnlyPage page;
+#ifndef _WIN32  // only the stand-in layer counts live blocks
   const long live = winapiLiveBlocks();
+#endif
   DWORD length = kUntouchedLength;
   EXPECT_EQ(ZV_Export(input.get(), INVALID_HANDLE_VALUE, nullptr, nullptr, &length), 5);
   EXPECT_EQ(ZV_Export(input.get(), INVALID_HANDLE_VALUE, page.as<HGLOBAL>(), nullptr, &length), 5);
   EXPECT_EQ(length, kUntouchedLength);
+#ifndef _WIN32
   EXPECT_EQ(winapiLiveBlocks(), live);  // nothing allocated
+#endif
 }
 
 TEST(ExportEntry, UnusableLengthPointerIsSkipped) {
@@ -145,6 +153,17 @@ TEST(ExportEntry, FileModeWithEmptyTableOnlyTruncates) {
   EXPECT_EQ(file.contents(), "0123");
 }
 
+TEST(ExportEntry, ReadOnlyFileHandleIsWriteError) {
+  TempFile file;
+  file.write("unchanged");
+  ReadOnlyFile readOnly(file.path());
+  FileExport r = exportToFile(oneStyleTable().bytes, readOnly.handle());
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.length, kUntouchedLength);
+  EXPECT_EQ(file.contents(), "unchanged");
+}
+
+#ifndef _WIN32  // fault injection, /dev/full and pipes: the stand-in layer only
 TEST(ExportEntry, FileFailuresAreWriteErrors) {
   struct Case {
     const char* what;
@@ -188,6 +207,7 @@ TEST(ExportEntry, ClosedFileIsWriteError) {
   ::close(fds[1]);
   EXPECT_EQ(r.status, 5);
 }
+#endif
 
 }  // namespace
 }  // namespace cssfilter::test

@@ -27,13 +27,18 @@ StyleTable twoStyles() {
 }
 
 // A memory-mode export that must fail with `status` without side effects.
+// (Only the stand-in layer counts live blocks: the leak checks are Linux-only.)
 void expectCleanFailure(const std::vector<uint8_t>& bytes, uint16_t status) {
+#ifndef _WIN32
   const long live = winapiLiveBlocks();
+#endif
   MemoryExport r = exportToMemory(bytes);
   EXPECT_EQ(r.status, status);
   EXPECT_FALSE(r.handedOut);
   EXPECT_EQ(r.length, kUntouchedLength);
+#ifndef _WIN32
   EXPECT_EQ(winapiLiveBlocks(), live);
+#endif
 }
 
 TEST(ExportHostileBlock, SizesThatReachBeyondTheBlockAreBadInput) {
@@ -113,12 +118,16 @@ TEST(ExportHostileBlock, RandomCorruptionIsSafe) {
     const int flips = 1 + static_cast<int>(random() % 4);
     for (int i = 0; i < flips; ++i)
       bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+#ifndef _WIN32
     const long live = winapiLiveBlocks();
+#endif
     MemoryExport r = exportToMemory(bytes);
     EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 10 || r.status == 11)
         << "status " << r.status;
     EXPECT_EQ(r.handedOut, r.status == 0);
+#ifndef _WIN32
     EXPECT_EQ(winapiLiveBlocks(), live);
+#endif
   }
 }
 
@@ -135,6 +144,7 @@ TEST(ExportFailure, RefusedStyleNameHandsOutNothing) {
   EXPECT_EQ(file.contents(), "prefix");  // truncated, no text
 }
 
+#ifndef _WIN32  // fault injection: the stand-in layer only
 TEST(ExportFailure, MemoryFailuresAreOutOfMemory) {
   struct Case {
     const char* what;
@@ -195,6 +205,7 @@ TEST(ExportFailure, FailingAnyPlatformCallLeaksNothing) {
     }
   }
 }
+#endif
 
 }  // namespace
 }  // namespace cssfilter::test

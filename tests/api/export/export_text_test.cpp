@@ -427,6 +427,7 @@ TEST(ExportText, TextIsWrittenInPiecesOfAtLeast6000Bytes) {
   FileExport ok = exportToFile(t.bytes, file.handle());
   ASSERT_EQ(ok.status, 0);
   EXPECT_EQ(file.contents(), expected);
+#ifndef _WIN32  // failing writes: the stand-in layer's fault controls only
   for (int failing = 1; failing <= 5; ++failing) {
     SCOPED_TRACE(failing);
     TempFile f;
@@ -442,6 +443,7 @@ TEST(ExportText, TextIsWrittenInPiecesOfAtLeast6000Bytes) {
       EXPECT_EQ(f.contents(), expected.substr(0, 6000u * (failing - 1)));
     }
   }
+#endif
 }
 
 TEST(ExportText, ANameLongerThanTheBufferIsPassedOnWhole) {

@@ -1,9 +1,11 @@
 // The text's encodings: ANSI, UTF-16 of either byte order after a byte-order
 // mark, and a double-byte ANSI code page.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,9 @@
 
 #include "tests/api/import/import_support.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace cssfilter::test {
 namespace {
@@ -59,6 +63,7 @@ TEST(ImportEncoding, Utf16WithoutMarkIsReadAsAnsi) {
   EXPECT_EQ(out, sentinelHandle());
 }
 
+#ifndef _WIN32  // the stand-in layer's code page is chosen per process
 // Run in a child process whose stand-in layer loaded with the ANSI code page
 // 932, where each of these kanji takes two bytes.
 TEST(ImportCodePage, DoubleByteChild) {
@@ -129,6 +134,7 @@ TEST(ImportCodePage, DoubleByteTextImportsInAChildProcess) {
   EXPECT_NE(output.str().find("[  PASSED  ] 1 test."), std::string::npos) << output.str();
   EXPECT_EQ(output.str().find("SKIPPED"), std::string::npos) << output.str();
 }
+#endif
 
 }  // namespace
 }  // namespace cssfilter::test

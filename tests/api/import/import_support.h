@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "import/importer.h"
+#ifndef _WIN32
 #include "platform/fault_injection.h"
+#endif
 #include "platform/win.h"
 #include "tests/support/result_decoder.h"
 

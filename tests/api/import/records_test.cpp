@@ -134,6 +134,7 @@ TEST(ImportRecords, NameTooLongForItsRecordIsPassedOver) {
 
 // Every failable platform call of a large import fails in turn: each time
 // the import reports 3, writes nothing and leaves no block behind.
+#ifndef _WIN32  // fault injection: the stand-in layer only
 TEST(ImportFaults, EachFailingBlockCallGives3WithoutLeaks) {
   std::vector<std::string> rules = manyRules(40);
   for (std::string& r : rules) r = std::string(3000, 'w') + r;  // about 6 kB a record
@@ -182,6 +183,7 @@ TEST(ImportFaults, EachSiteFailingGives3) {
   }
   winapiResetFaults();
 }
+#endif
 
 }  // namespace
 }  // namespace cssfilter::test

@@ -1,7 +1,11 @@
 // Every status of the import, with nothing written through the result
 // pointer and no block left behind on failure.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 
@@ -10,10 +14,32 @@
 namespace cssfilter::test {
 namespace {
 
+// The accesses a page of PagePair can be left with.
+#ifdef _WIN32
+constexpr int kNoAccess = PAGE_NOACCESS;
+constexpr int kReadOnly = PAGE_READONLY;
+#else
+constexpr int kNoAccess = PROT_NONE;
+constexpr int kReadOnly = PROT_READ;
+#endif
+
 // Two adjacent pages: the first readable and writable, the second with the
 // access given, so that data can end right before it.
 class PagePair {
  public:
+#ifdef _WIN32
+  explicit PagePair(int secondAccess) {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    page_ = info.dwPageSize;
+    base_ = static_cast<char*>(VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    if (base_) VirtualProtect(base_ + page_, page_, static_cast<DWORD>(secondAccess), &old);
+  }
+  ~PagePair() {
+    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
+  }
+#else
   explicit PagePair(int secondAccess) {
     page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     void* p = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -23,6 +49,7 @@ class PagePair {
   ~PagePair() {
     if (base_) munmap(base_, 2 * page_);
   }
+#endif
   char* secondPage() const { return base_ + page_; }
   // Places `bytes` so that they end exactly where the second page begins.
   char* placeAtEnd(const std::string& bytes) const {
@@ -39,16 +66,23 @@ class PagePair {
 struct Outcome {
   uint16_t status;
   bool untouched;  // the pre-filled result pointer kept its value
-  long leaked;     // live blocks added by the call
+  long leaked;     // live blocks added by the call (only the stand-in layer
+                   // counts them: always 0 on Windows)
 };
 
 Outcome importAndCheck(const char* text) {
   HGLOBAL out = sentinelHandle();
+#ifndef _WIN32
   const long before = winapiLiveBlocks();
+#endif
   const uint16_t status = callImport(text, &out);
   const bool untouched = out == sentinelHandle();
   if (status == 0 && !untouched) GlobalFree(out);
+#ifdef _WIN32
+  return {status, untouched, 0};
+#else
   return {status, untouched, winapiLiveBlocks() - before};
+#endif
 }
 
 struct StatusCase {
@@ -88,27 +122,31 @@ TEST(ImportStatus, NullResultPointerGives9EvenWithoutText) {
 }
 
 TEST(ImportStatus, UnusableResultPointerGives9) {
+#ifndef _WIN32
   const long before = winapiLiveBlocks();
-  PagePair noAccess(PROT_NONE);
+#endif
+  PagePair noAccess(kNoAccess);
   EXPECT_EQ(callImport("p { color: red }", reinterpret_cast<HGLOBAL*>(noAccess.secondPage())), 9);
-  PagePair readOnly(PROT_READ);
+  PagePair readOnly(kReadOnly);
   EXPECT_EQ(callImport("p { color: red }", reinterpret_cast<HGLOBAL*>(readOnly.secondPage())), 9);
   // A handle's bytes straddling into the page that cannot be written.
   EXPECT_EQ(callImport("p { color: red }",
                        reinterpret_cast<HGLOBAL*>(readOnly.secondPage() - sizeof(HGLOBAL) / 2)),
             9);
+#ifndef _WIN32
   EXPECT_EQ(winapiLiveBlocks(), before);
+#endif
 }
 
 TEST(ImportStatus, ResultPointerIsCheckedBeforeTheText) {
-  PagePair readOnly(PROT_READ);
+  PagePair readOnly(kReadOnly);
   EXPECT_EQ(callImport(nullptr, reinterpret_cast<HGLOBAL*>(readOnly.secondPage())), 9);
 }
 
 TEST(ImportStatus, MissingOrUnreadableTextGives1) {
   EXPECT_EQ(importAndCheck(nullptr).status, 1);
 
-  PagePair pages(PROT_NONE);
+  PagePair pages(kNoAccess);
   const Outcome unreadable = importAndCheck(pages.secondPage());
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_TRUE(unreadable.untouched);
@@ -128,7 +166,7 @@ TEST(ImportStatus, MissingOrUnreadableTextGives1) {
 }
 
 TEST(ImportStatus, TextEndingRightBeforeAnUnreadablePageImports) {
-  PagePair pages(PROT_NONE);
+  PagePair pages(kNoAccess);
   std::string ansi = "p { color: red }";
   ansi.push_back('\0');
   HGLOBAL out = nullptr;
@@ -139,13 +177,19 @@ TEST(ImportStatus, TextEndingRightBeforeAnUnreadablePageImports) {
 }
 
 TEST(ImportStatus, SuccessHandsOverOneBlock) {
+#ifndef _WIN32
   const long before = winapiLiveBlocks();
+#endif
   HGLOBAL out = sentinelHandle();
   ASSERT_EQ(callImport("p { color: red }", &out), 0);
   EXPECT_NE(out, sentinelHandle());
+#ifndef _WIN32
   EXPECT_EQ(winapiLiveBlocks(), before + 1);
+#endif
   EXPECT_EQ(GlobalFree(out), nullptr);
+#ifndef _WIN32
   EXPECT_EQ(winapiLiveBlocks(), before);
+#endif
 }
 
 TEST(ImportStatus, RuleWithoutSelectorsGivesAnEmptyList) {
