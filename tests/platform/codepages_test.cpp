@@ -122,6 +122,12 @@ TEST(CodePages, InvalidArgumentsFail) {
   EXPECT_EQ(WideCharToMultiByte(12345, 0, u"abc", -1, narrow, 8, nullptr, nullptr), 0);
 }
 
+std::string selfPath() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("/proc/self/exe");
+}
+
 // Runs this program again, only the tests that `filter` selects, with
 // WINAPI_ACP set to `acp`; true when they ran and passed.
 bool passesWithAnsiCodePage(const char* acp, const char* expectedAcp) {
@@ -135,7 +141,9 @@ bool passesWithAnsiCodePage(const char* acp, const char* expectedAcp) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string self = "/proc/self/exe", filter = "--gtest_filter=AnsiCodePageChild.*";
+  // The program's own path, not /proc/self/exe: under a tool such as valgrind
+  // that link names the tool, while readlink gives the program.
+  std::string self = selfPath(), filter = "--gtest_filter=AnsiCodePageChild.*";
   char* argv[] = {self.data(), filter.data(), nullptr};
 
   int out[2];
@@ -145,7 +153,7 @@ bool passesWithAnsiCodePage(const char* acp, const char* expectedAcp) {
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
-    execve("/proc/self/exe", argv, envp.data());
+    execve(self.c_str(), argv, envp.data());
     _exit(127);
   }
   close(out[1]);

@@ -110,7 +110,12 @@ TEST(ImportCodePage, DoubleByteTextImportsInAChildProcess) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::string exe = "/proc/self/exe";
+  // The program's own path, not /proc/self/exe: under a tool such as valgrind
+  // that link names the tool, while readlink gives the program.
+  char self[4096];
+  const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string exe = selfLength > 0 ? std::string(self, static_cast<size_t>(selfLength))
+                                   : std::string("/proc/self/exe");
   std::string filter = "--gtest_filter=ImportCodePage.DoubleByteChild";
   char* argv[] = {exe.data(), filter.data(), nullptr};
 

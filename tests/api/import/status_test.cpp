@@ -91,6 +91,9 @@ struct StatusCase {
   uint16_t status;
 };
 
+// Printed by name: the default printer would dump the bytes, padding included.
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
 class ImportStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ImportStatus, FailsWithoutWritingOrLeaking) {
