@@ -80,18 +80,16 @@ const std::vector<std::size_t>* Stylesheet::indexedRules(const std::string& name
 
 template <class Visit>
 void Stylesheet::forEachMatchingRule(const std::string& name, Visit visit) const {
-  const std::unique_ptr<SimpleSelector> query = CssFactory::makeSimpleSelector(name.c_str());
   if (ruleLookup == RuleLookup::Scan) {
+    const std::unique_ptr<SimpleSelector> query = CssFactory::makeSimpleSelector(name.c_str());
     for (const auto& rule : rules) {
       if (rule && rule->matches(query.get())) visit(*rule);
     }
     return;
   }
-  const std::vector<std::size_t>* positions = indexedRules(name);
-  if (positions == nullptr) return;
-  // The index only narrows the search: each candidate still answers for itself.
-  for (const std::size_t i : *positions) {
-    if (rules[i]->matches(query.get())) visit(*rules[i]);
+  // The index holds exactly the texts that each selector matches.
+  if (const std::vector<std::size_t>* positions = indexedRules(name)) {
+    for (const std::size_t i : *positions) visit(*rules[i]);
   }
 }
 
@@ -102,13 +100,25 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
 
   auto style = std::make_unique<ResolvedStyle>();
   style->name = key;
-  forEachMatchingRule(key, [&](const Rule& rule) {
-    for (const auto& declaration : rule.declarations) {
-      if (!declaration) continue;
-      DeclarationPair pair = declaration->get();
-      style->values[pair.first] = std::move(pair.second);
+  if (ruleLookup == RuleLookup::Scan) {
+    forEachMatchingRule(key, [&](const Rule& rule) {
+      for (const auto& declaration : rule.declarations) {
+        if (!declaration) continue;
+        DeclarationPair pair = declaration->get();
+        style->values[pair.first] = std::move(pair.second);
+      }
+    });
+  } else if (const std::vector<std::size_t>* positions = indexedRules(key)) {
+    // The last declaration of a property wins: walking from the last one
+    // back, the first value met for a property is kept, and every value is
+    // copied once instead of once per declaration.
+    for (auto i = positions->rbegin(); i != positions->rend(); ++i) {
+      const DeclarationList& declarations = rules[*i]->declarations;
+      for (auto d = declarations.rbegin(); d != declarations.rend(); ++d) {
+        if (*d) style->values.try_emplace((*d)->id(), (*d)->value());
+      }
     }
-  });
+  }
   // Cached only once the merge is complete.
   const ResolvedStyle* result = style.get();
   styleCache.emplace(std::move(key), std::move(style));
