@@ -7,6 +7,8 @@ namespace cssfilter {
 
 Declaration::Declaration(int16_t id, const char* value) : propertyId(id), propertyValue(value) {}
 
+Declaration::Declaration(int16_t id, std::string&& value) : propertyId(id), propertyValue(std::move(value)) {}
+
 Declaration::Declaration(const Declaration& other) = default;
 
 Declaration& Declaration::operator=(const Declaration& other) {

@@ -16,6 +16,8 @@ class Declaration {
 public:
   // `value` must not be null.
   Declaration(int16_t id, const char* value);
+  // Takes the text over.
+  Declaration(int16_t id, std::string&& value);
   Declaration(const Declaration& other);
   Declaration& operator=(const Declaration& other);
   virtual ~Declaration();

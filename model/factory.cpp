@@ -52,16 +52,20 @@ std::unique_ptr<ContextualSelector> CssFactory::makeContextualSelector(
 
 std::unique_ptr<Declaration> CssFactory::makeDeclaration(int16_t propertyId, const char* value) {
   if (value == nullptr) return nullptr;
-  std::string text(value);
+  return makeDeclaration(propertyId, std::string_view(value));
+}
+
+std::unique_ptr<Declaration> CssFactory::makeDeclaration(int16_t propertyId, std::string_view value) {
+  std::string text(value.substr(0, value.find('\0')));
   unquote(text);
   switch (propertyId) {
     case kBackgroundColorId:
     case kColorId:
-      return std::make_unique<ColorDecl>(propertyId, text.c_str());
+      return std::make_unique<ColorDecl>(propertyId, std::move(text));
     case kDisplayId:
-      return std::make_unique<DisplayDecl>(propertyId, text.c_str());
+      return std::make_unique<DisplayDecl>(propertyId, std::move(text));
     default:
-      return std::make_unique<Declaration>(propertyId, text.c_str());
+      return std::make_unique<Declaration>(propertyId, std::move(text));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "model/declaration.h"
 #include "model/rule.h"
@@ -31,6 +32,9 @@ public:
   // Null for a null value. Removes one pair of enclosing quotes from the
   // value; makes a ColorDecl for ids 2 and 32, a DisplayDecl for 38.
   static std::unique_ptr<Declaration> makeDeclaration(int16_t propertyId, const char* value);
+  // The same for the bytes of a view (up to a NUL byte, as the text form
+  // would end there), copied once.
+  static std::unique_ptr<Declaration> makeDeclaration(int16_t propertyId, std::string_view value);
 
   std::unique_ptr<SelectorList> newSelectorList();
   std::unique_ptr<DeclarationList> newDeclarationList();

@@ -80,10 +80,11 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
 }
 
 void addDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
-    std::string trimmed(value);
-    trimRight(trimmed);
+    size_t end = value.size();
+    while (end > 0 && isSpaceByte(value[end - 1])) --end;
+    const std::string_view trimmed = value.substr(0, end);
     if (!isValidValue(id, trimmed)) return;
-    if (auto declaration = CssFactory::makeDeclaration(id, trimmed.c_str())) list.push_back(std::move(declaration));
+    if (auto declaration = CssFactory::makeDeclaration(id, trimmed)) list.push_back(std::move(declaration));
 }
 
 void expandBackground(DeclarationList& list, std::string_view value) {

@@ -33,13 +33,30 @@ constexpr std::array<uint8_t, 256> kPlain = makePlainTable();
 
 char current(const ParserState& s) { return s.input[s.scanPos]; }
 
-// Appends the run of plain bytes at scanPos; false when there is none.
+// Whether skipComments, called at `pos`, would skip something there: a
+// comment, or (with more than four bytes left) "<!--" or "-->".
+bool commentTokenAt(std::string_view in, size_t pos) {
+    const size_t left = in.size() - pos;
+    if (left >= 2 && in[pos] == '/' && in[pos + 1] == '*') return true;
+    if (left <= 4) return false;
+    return in.compare(pos, 4, "<!--") == 0 || in.compare(pos, 3, "-->") == 0;
+}
+
+// Appends the run of plain bytes at scanPos; false when there is none. A
+// '/', '<' or '-' that begins no comment token takes no part in the scan
+// either (skipComments leaves it alone and it is kept as it is), so it
+// joins the run.
 bool appendPlainRun(ParserState& s, uint8_t plainBit) {
     const size_t start = s.scanPos;
     size_t end = start;
     const size_t size = s.input.size();
     const char* data = s.input.data();
-    while (end < size && (kPlain[static_cast<unsigned char>(data[end])] & plainBit)) ++end;
+    for (; end < size; ++end) {
+        const char c = data[end];
+        if (kPlain[static_cast<unsigned char>(c)] & plainBit) continue;
+        if ((c == '/' || c == '<' || c == '-') && !commentTokenAt(s.input, end)) continue;
+        break;
+    }
     if (end == start) return false;
     s.chunk.append(data + start, end - start);
     s.scanPos = end;
