@@ -382,7 +382,10 @@ constexpr auto kKeywordLengths = buildNameLengths(valueKeywordTable);
 constexpr bool keywordNamesAreDistinct() {
   for (size_t i = 0; i < kValueKeywordCount; ++i) {
     for (size_t j = i + 1; j < kValueKeywordCount; ++j) {
-      if (std::string_view(valueKeywordTable[i].name) == std::string_view(valueKeywordTable[j].name)) {
+      // Lengths first: comparing every pair in full exceeds clang's constexpr step limit.
+      if (kKeywordLengths[i] == kKeywordLengths[j] &&
+          std::string_view(valueKeywordTable[i].name, kKeywordLengths[i]) ==
+              std::string_view(valueKeywordTable[j].name, kKeywordLengths[j])) {
         return false;
       }
     }
