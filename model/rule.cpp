@@ -10,13 +10,10 @@ Rule::Rule() = default;
 
 Rule::Rule(SelectorList* selectorList, DeclarationList* declarationList) {
   if (selectorList == nullptr || declarationList == nullptr) return;
-  selectors.reserve(selectorList->size());
-  declarations.reserve(declarationList->size());
-  // Nothing below can fail, so a list is never left half moved.
-  for (auto& selector : *selectorList) selectors.push_back(std::move(selector));
-  for (auto& declaration : *declarationList) declarations.push_back(std::move(declaration));
-  selectorList->clear();
-  declarationList->clear();
+  // Taking the lists' storage moves every element at once, in order, and
+  // cannot fail; the caller's list objects are left empty.
+  selectors.swap(*selectorList);
+  declarations.swap(*declarationList);
 }
 
 Rule::~Rule() {

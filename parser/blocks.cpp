@@ -78,6 +78,9 @@ std::unique_ptr<Selector> selectorFromText(const std::string& text) {
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text) {
     if (text.empty()) return nullptr;
     auto list = CssFactory::instance().newDeclarationList();
+    // Room for a typical block after shorthand expansion, so that the list
+    // does not regrow declaration by declaration.
+    list->reserve(16);
     std::string name;
     std::string value;
     bool inValue = false;

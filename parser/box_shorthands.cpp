@@ -109,6 +109,9 @@ void expandBorderSide(DeclarationList& list, std::string_view side, std::string_
 
 void expandBorder(DeclarationList& list, std::string_view value) {
     std::vector<std::string> widths, styles, colors;
+    widths.reserve(4);
+    styles.reserve(4);
+    colors.reserve(4);
     std::string passed;
     for (const std::string& word : splitWords(value)) {
         switch (sortBorderWord(word, passed)) {

@@ -347,6 +347,7 @@ std::vector<std::string> splitWords(std::string_view value) {
     copy.push_back(' ');
 
     std::vector<std::string> words;
+    words.reserve(8);  // shorthands have few words: one allocation, not one per doubling
     size_t pos = 0;
     for (;;) {
         size_t space = copy.find(' ', pos);
