@@ -204,6 +204,9 @@ class CssImporter {
   RuleLookup lookup = RuleLookup::Indexed;
   // The record name bytes of every record begun, for styleExists.
   std::unordered_set<std::string> writtenNames;
+  // Every selector text imported so far: a text that comes again has had
+  // its turn (it got its record, or none can describe it).
+  std::unordered_set<std::string> importedTexts;
   uint32_t resultCapacity = 0;  // bytes of resultBlock; totalSize of them are used
   std::unique_ptr<char[]> ansiText;
   std::unique_ptr<uint8_t[]> workBuffer;

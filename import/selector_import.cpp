@@ -76,6 +76,8 @@ void CssImporter::importSelector(const Selector* selector) {
   if (selector == nullptr) return;
   const int type = selector->type();
   selectorText = selector->text();
+  // Spares the conversion and the name test for the many repeated texts.
+  if (lookup != RuleLookup::Scan && !importedTexts.insert(selectorText).second) return;
   selectorTextWide = toWide(selectorText, CP_ACP);
   if (selectorTextWide.size() * 2 > kMaxNameSize) return;  // no record can describe it
   nameSize = static_cast<uint32_t>(selectorTextWide.size() * 2);

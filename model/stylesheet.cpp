@@ -1,8 +1,10 @@
 #include "model/stylesheet.h"
 
+#include <bitset>
 #include <utility>
 
 #include "model/factory.h"
+#include "model/properties.h"
 #include "model/selector.h"
 
 namespace cssfilter {
@@ -111,11 +113,20 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
   } else if (const std::vector<std::size_t>* positions = indexedRules(key)) {
     // The last declaration of a property wins: walking from the last one
     // back, the first value met for a property is kept, and every value is
-    // copied once instead of once per declaration.
+    // copied once instead of once per declaration. Ids of the property
+    // table are marked off in a bitmap, which spares a map search for every
+    // later declaration of a property already kept.
+    std::bitset<kPropertyCount> kept;
     for (auto i = positions->rbegin(); i != positions->rend(); ++i) {
       const DeclarationList& declarations = rules[*i]->declarations;
       for (auto d = declarations.rbegin(); d != declarations.rend(); ++d) {
-        if (*d) style->values.try_emplace((*d)->id(), (*d)->value());
+        if (!*d) continue;
+        const int16_t id = (*d)->id();
+        if (id >= 0 && static_cast<std::size_t>(id) < kPropertyCount) {
+          if (kept[static_cast<std::size_t>(id)]) continue;
+          kept.set(static_cast<std::size_t>(id));
+        }
+        style->values.try_emplace(id, (*d)->value());
       }
     }
   }
@@ -127,7 +138,17 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
 
 std::vector<const Declaration*> Stylesheet::getDeclarations(const char* name) const {
   std::vector<const Declaration*> found;
-  forEachMatchingRule(std::string(name ? name : ""), [&](const Rule& rule) {
+  const std::string key(name ? name : "");
+  if (ruleLookup == RuleLookup::Indexed) {
+    // Sized once: the import asks for the declarations of every style
+    // several times.
+    if (const std::vector<std::size_t>* positions = indexedRules(key)) {
+      std::size_t count = 0;
+      for (const std::size_t i : *positions) count += rules[i]->declarations.size();
+      found.reserve(count);
+    }
+  }
+  forEachMatchingRule(key, [&](const Rule& rule) {
     for (const auto& declaration : rule.declarations) {
       if (declaration) found.push_back(declaration.get());
     }
