@@ -15,14 +15,22 @@ namespace cssfilter {
 namespace {
 
 // Bytes that a chunk takes as they are: skipComments does nothing at them and
-// they end nothing. Runs of them are appended at once.
-enum : uint8_t { PlainInSelector = 1, PlainInBlock = 2 };
+// they end nothing. Runs of them are appended at once. Control bytes are
+// dropped from a chunk, and '/', '<' and '-' matter only where they begin a
+// comment token.
+enum : uint8_t { PlainInSelector = 1, PlainInBlock = 2, Dropped = 4, MaybeComment = 8 };
 
 constexpr std::array<uint8_t, 256> makePlainTable() {
     std::array<uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c) {
-        bool special = isControlByte(static_cast<char>(c)) || c == '/' || c == '<' || c == '-';
-        if (special) continue;
+        if (isControlByte(static_cast<char>(c))) {
+            t[c] = Dropped;
+            continue;
+        }
+        if (c == '/' || c == '<' || c == '-') {
+            t[c] = MaybeComment;
+            continue;
+        }
         if (c != '{' && c != ';' && c != '@') t[c] |= PlainInSelector;
         if (c != '}') t[c] |= PlainInBlock;
     }
@@ -42,23 +50,30 @@ bool commentTokenAt(std::string_view in, size_t pos) {
     return in.compare(pos, 4, "<!--") == 0 || in.compare(pos, 3, "-->") == 0;
 }
 
-// Appends the run of plain bytes at scanPos; false when there is none. A
-// '/', '<' or '-' that begins no comment token takes no part in the scan
-// either (skipComments leaves it alone and it is kept as it is), so it
-// joins the run.
+// Takes the bytes from scanPos up to the next one that ends the chunk or
+// begins a comment token: plain bytes, and '/', '<' or '-' that begin no
+// comment token, are appended in runs; control bytes are dropped. Each of
+// these, met one at a time by the chunk loops, would be appended or dropped
+// the same way with nothing else happening. False when nothing was taken.
 bool appendPlainRun(ParserState& s, uint8_t plainBit) {
     const size_t start = s.scanPos;
-    size_t end = start;
     const size_t size = s.input.size();
     const char* data = s.input.data();
+    size_t runStart = start;
+    size_t end = start;
     for (; end < size; ++end) {
-        const char c = data[end];
-        if (kPlain[static_cast<unsigned char>(c)] & plainBit) continue;
-        if ((c == '/' || c == '<' || c == '-') && !commentTokenAt(s.input, end)) continue;
+        const uint8_t cls = kPlain[static_cast<unsigned char>(data[end])];
+        if (cls & plainBit) continue;
+        if (cls & Dropped) {
+            s.chunk.append(data + runStart, end - runStart);
+            runStart = end + 1;
+            continue;
+        }
+        if ((cls & MaybeComment) && !commentTokenAt(s.input, end)) continue;
         break;
     }
     if (end == start) return false;
-    s.chunk.append(data + start, end - start);
+    s.chunk.append(data + runStart, end - runStart);
     s.scanPos = end;
     return true;
 }
