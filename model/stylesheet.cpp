@@ -97,8 +97,9 @@ void Stylesheet::forEachMatchingRule(const std::string& name, Visit visit) const
 
 const ResolvedStyle* Stylesheet::getStyle(const char* name) {
   std::string key(name ? name : "");
-  const auto cached = styleCache.find(key);
-  if (cached != styleCache.end()) return cached->second.get();
+  // One search serves the test and the insertion below.
+  const auto place = styleCache.lower_bound(key);
+  if (place != styleCache.end() && place->first == key) return place->second.get();
 
   auto style = std::make_unique<ResolvedStyle>();
   style->name = key;
@@ -132,7 +133,7 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
   }
   // Cached only once the merge is complete.
   const ResolvedStyle* result = style.get();
-  styleCache.emplace(std::move(key), std::move(style));
+  styleCache.emplace_hint(place, std::move(key), std::move(style));
   return result;
 }
 
