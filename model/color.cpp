@@ -348,6 +348,8 @@ bool parseColorComponent(const std::string& piece, uint32_t& out) {
 }
 
 void compactColorFunctions(std::string& text) {
+  // Without "rgb" nothing changes; most values have none.
+  if (text.find("rgb") == std::string::npos) return;
   size_t write = 0;
   bool inside = false;
   for (size_t read = 0; read < text.size();) {

@@ -328,13 +328,15 @@ static_assert(keywordTableIsInIdOrder());
 // empty. The tables are at most a third full, so a lookup compares one or
 // two candidates. A candidate is accepted only when its length and then
 // its bytes equal the text.
+// The hash reads the length and four bytes (the first two, the middle and
+// the last one), which tells the fixed names well enough apart; a text of
+// at least the shortest name's length is assumed.
 constexpr uint32_t nameHash(const char* text, size_t length) {
-  uint32_t h = 2166136261u ^ static_cast<uint32_t>(length);
-  for (size_t i = 0; i < length; ++i) {
-    h ^= static_cast<unsigned char>(text[i]);
-    h *= 16777619u;
-  }
-  return h;
+  auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+  uint32_t h = static_cast<uint32_t>(length) * 0x9E3779B1u;
+  h ^= byte(0) | byte(1) << 8 | byte(length / 2) << 16 | byte(length - 1) << 24;
+  h *= 0x85EBCA6Bu;
+  return h ^ (h >> 15);
 }
 
 template <size_t Slots>
