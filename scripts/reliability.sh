@@ -25,10 +25,12 @@ fi
 mkdir -p "$work"
 work="$(cd "$work" && pwd)"
 
-# 1. Fuzzing. New inputs go to a scratch folder; the committed corpus is only
-# read. A crash, a sanitizer report, a leak or a hang (10 s) stops the run
-# with the input saved under artifacts/.
-echo "== fuzzing, ${fuzz_seconds} s per target"
+# 1. Fuzzing, in parallel worker processes. New inputs go to a scratch folder;
+# the committed corpus is only read. A crash, a sanitizer report, a leak, a
+# hang (10 s) or running out of memory stops the run with the input saved
+# under artifacts/.
+workers=$((jobs < 8 ? jobs : 8))
+echo "== fuzzing, ${fuzz_seconds} s per target, ${workers} workers"
 CC=clang CXX=clang++ cmake -S "$root" -B "$work/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCSSFILTER_FUZZ=ON
 cmake --build "$work/fuzz" -j"$jobs" --target import_fuzzer export_fuzzer
 mkdir -p "$work/artifacts"
@@ -36,14 +38,17 @@ for target in import export; do
   scratch="$work/corpus-$target"
   rm -rf "$scratch"
   mkdir -p "$scratch"
-  "$work/fuzz/fuzz/${target}_fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$work/artifacts/${target}-" \
+  dict=()
+  [ -f "$root/fuzz/$target.dict" ] && dict=(-dict="$root/fuzz/$target.dict")
+  "$work/fuzz/fuzz/${target}_fuzzer" -fork="$workers" -ignore_timeouts=0 -ignore_ooms=0 \
+    -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/${target}-" "${dict[@]}" \
     "$scratch" "$root/fuzz/corpus/$target" 2>"$work/${target}_fuzzer.log" || {
     tail -n 80 "$work/${target}_fuzzer.log"
     echo "${target}_fuzzer found a fault; its input is in $work/artifacts" >&2
     exit 1
   }
-  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+ +DONE' "$work/${target}_fuzzer.log" || true
+  grep -E '^#[0-9]+: ' "$work/${target}_fuzzer.log" | tail -n 1 || true
 done
 
 # 2. The filter's tests under valgrind, in a build without sanitizers. The
