@@ -106,21 +106,34 @@ bool CssImporter::readBorders(BorderInfo& info) const {
 
   const std::vector<const Declaration*> declarations = currentDeclarations();
   if (declarations.empty()) return false;
-  for (const Declaration* declaration : declarations) {
+  // The last declaration of a side's style or width counts, and the last
+  // colour that parses: walking from the end, the first one met is taken
+  // and the earlier ones are not read at all (a style of a name used by
+  // many rules has many of them).
+  bool styleSet[4] = {}, widthSet[4] = {}, colorSet[4] = {};
+  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
+    const Declaration* declaration = *it;
     const BorderProperty* property = borderPropertyOf(declaration->id());
     if (property == nullptr) continue;
+    const std::size_t side = property->side;
     switch (property->part) {
       case BorderPart::Style:
-        styles[property->side] = borderStyleCode(declaration->value());
+        if (styleSet[side]) break;
+        styles[side] = borderStyleCode(declaration->value());
+        styleSet[side] = true;
         break;
       case BorderPart::Width:
-        widths[property->side] = borderWidthTwips(declaration->value());
+        if (widthSet[side]) break;
+        widths[side] = borderWidthTwips(declaration->value());
+        widthSet[side] = true;
         break;
       case BorderPart::Color: {
+        if (colorSet[side]) break;
         const int32_t color = parseColor(declaration->value());
         if (color != -1) {  // an unparsed colour leaves an earlier one
-          info.colors[property->side] = color;
-          info.colorMask |= kColorBits[property->side];
+          info.colors[side] = color;
+          info.colorMask |= kColorBits[side];
+          colorSet[side] = true;
         }
         break;
       }
@@ -149,7 +162,12 @@ bool CssImporter::readBorders(BorderInfo& info) const {
 
 bool CssImporter::readPadding(SideValues& paddings) const {
   paddings.fill(-1);
-  for (const Declaration* declaration : currentDeclarations()) {
+  // A later declaration of a side wins: walking from the end, the first
+  // one met with a value is taken.
+  bool set[4] = {};
+  const std::vector<const Declaration*> declarations = currentDeclarations();
+  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
+    const Declaration* declaration = *it;
     std::size_t side;
     switch (declaration->id()) {
       case kPropPaddingLeft: side = kSideLeft; break;
@@ -158,7 +176,8 @@ bool CssImporter::readPadding(SideValues& paddings) const {
       case kPropPaddingBottom: side = kSideBottom; break;
       default: continue;
     }
-    if (declaration->value().empty()) continue;
+    if (set[side] || declaration->value().empty()) continue;
+    set[side] = true;
     const LengthValue length = parseLength(declaration->value());
     // Only lengths that convert to twips; a later declaration wins, also with -1.
     paddings[side] = isAbsoluteUnit(length.unit) ? toTwips(length.number, length.unit) : -1;

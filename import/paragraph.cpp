@@ -164,7 +164,11 @@ void CssImporter::applyMargins() {
     LengthUnit unit = LengthUnit::None;
   };
   Slot slots[4];  // left, top, right, bottom
-  for (const Declaration* declaration : declarations) {
+  bool set[4] = {};
+  // A later declaration of a side wins, whatever its unit: walking from the
+  // end, the first one met is taken.
+  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
+    const Declaration* declaration = *it;
     std::size_t side;
     switch (declaration->id()) {
       case kPropMarginLeft: side = kSideLeft; break;
@@ -173,9 +177,11 @@ void CssImporter::applyMargins() {
       case kPropMarginBottom: side = kSideBottom; break;
       default: continue;
     }
+    if (set[side]) continue;
+    set[side] = true;
     const LengthValue length = parseLength(declaration->value());
     slots[side].number = length.number;
-    slots[side].unit = length.unit;  // a later declaration wins, whatever its unit
+    slots[side].unit = length.unit;
   }
 
   static constexpr uint32_t kMarginIds[4] = {AttributeId::MarginLeft, AttributeId::MarginTop,
