@@ -34,7 +34,12 @@ struct BlockTable {
   HGLOBAL issue(const Block& block) {
     ++lastId;
     const uintptr_t id = (lastId << 4) | 0xA;
-    blocks.emplace(id, block);
+    // A C caller cannot take an exception: a full table fails the call.
+    try {
+      blocks.emplace(id, block);
+    } catch (...) {
+      return nullptr;
+    }
     return reinterpret_cast<HGLOBAL>(id);
   }
 
@@ -69,8 +74,13 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   if (!data) return nullptr;
   BlockTable& t = table();
   std::lock_guard<std::mutex> lock(t.mutex);
+  HGLOBAL handle = t.issue(Block{data, bytes, 0});
+  if (!handle) {
+    std::free(data);
+    return nullptr;
+  }
   countBlockAllocated();
-  return t.issue(Block{data, bytes, 0});
+  return handle;
 }
 
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
@@ -89,10 +99,14 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
     // pattern, so that reading them unasked shows in tests.
     std::memset(data + kept, (flags & GMEM_ZEROINIT) ? 0 : 0xCD, bytes - kept);
   }
-  Block moved{data, bytes, block->locks};
+  HGLOBAL movedHandle = t.issue(Block{data, bytes, block->locks});
+  if (!movedHandle) {
+    std::free(data);
+    return nullptr;  // the old block stays as it was
+  }
   std::free(block->data);
   t.blocks.erase(reinterpret_cast<uintptr_t>(handle));
-  return t.issue(moved);
+  return movedHandle;
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL handle) {
