@@ -58,7 +58,8 @@ public:
   // cache; owned by the style sheet; never null.
   const ResolvedStyle* getStyle(const char* name);
   // The declarations of every matching rule, in rule order; they stay
-  // owned by their rules. Null is taken as "".
+  // owned by their rules. Null is taken as "". Like getStyle it may extend
+  // the rule index, so neither runs from two threads at once.
   std::vector<const Declaration*> getDeclarations(const char* name) const;
   void clearStyleCache();
 
