@@ -16,6 +16,7 @@
 #include "import/style_list_header.h"
 #include "import/style_record.h"
 #include "model/stylesheet.h"
+#include "platform/global_block.h"
 #include "platform/win.h"
 
 namespace cssfilter {
@@ -59,34 +60,6 @@ int32_t firstNonZero(const SideValues& values);
 struct KeywordValue {
   int32_t keyword;
   uint32_t value;
-};
-
-// Owns a movable global memory block until it is handed to the host.
-class ResultBlockGuard {
- public:
-  ResultBlockGuard() = default;
-  ResultBlockGuard(const ResultBlockGuard&) = delete;
-  ResultBlockGuard& operator=(const ResultBlockGuard&) = delete;
-  ~ResultBlockGuard() { reset(); }
-
-  HGLOBAL get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  // Takes `handle` over in place of the one held, without freeing that one
-  // (after a reallocation the old handle is gone).
-  void replace(HGLOBAL handle) { handle_ = handle; }
-  // Gives the block up: it belongs to whoever receives the handle.
-  HGLOBAL release() {
-    HGLOBAL h = handle_;
-    handle_ = nullptr;
-    return h;
-  }
-  void reset() {
-    if (handle_) GlobalFree(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HGLOBAL handle_ = nullptr;
 };
 
 class CssImporter {
@@ -195,7 +168,7 @@ class CssImporter {
   uint32_t arg5;
   uint32_t arg6;
 
-  ResultBlockGuard resultBlock;
+  GlobalBlockGuard resultBlock;
   uint8_t* resultData = nullptr;  // the result block while it is locked
   StyleListHeader listHeader;
   uint8_t recordFixed[StyleRecord::kFixedPartSize] = {};
