@@ -131,8 +131,9 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
                                  pointText(r.spaceBefore()) + "pt " + pointText(r.rightIndent()) +
                                      "pt " + pointText(r.spaceAfter()) + "pt " +
                                      pointText(r.leftIndent()) + "pt");
-    if (r.listType() == ListType::None)
-      CssExporter::pushDeclaration(list, kPropTextIndent, pointText(r.firstLineIndent()) + "pt");
+    // List styles get it too: list-style-position keeps only the indent's
+    // sign, and the import reads text-indent back into firstLineIndent.
+    CssExporter::pushDeclaration(list, kPropTextIndent, pointText(r.firstLineIndent()) + "pt");
   }
 
   const uint16_t spacing = r.lineSpacing();

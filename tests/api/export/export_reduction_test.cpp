@@ -108,7 +108,8 @@ TEST(ExportReduction, DifferentValuesAreKept) {
   child.record().setFrameFlags(0x0201);
   child.record().setFrameLineWidth(15);
   EXPECT_EQ(exportText(tableOf({first(), parent, child})),
-            cssRule("child", {"text-align: left", kPlainMargin, "list-style-type: decimal",
+            cssRule("child", {"text-align: left", kPlainMargin, "text-indent: 0pt",
+                              "list-style-type: decimal",
                               "list-style-position: inside", "font-style: normal",
                               "color: #000000", "letter-spacing: 0pt"}));
 }
