@@ -10,18 +10,7 @@ work="${1:-$root/build-reliability}"
 fuzz_seconds="${FUZZ_SECONDS:-60}"
 jobs="$(nproc)"
 
-"$root/scripts/setup.sh"
-packages=(clang libclang-rt-dev valgrind libc6-dbg)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-fi
+"$root/scripts/setup.sh" clang libclang-rt-dev valgrind libc6-dbg
 mkdir -p "$work"
 work="$(cd "$work" && pwd)"
 

@@ -7,23 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-win32}"
 shift || true
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-
 # Packages, installed only when missing. Wine runs the 32-bit programs with
-# the i386 packages, which need that architecture in dpkg.
-packages=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386
-  fi
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-fi
+# the i386 packages.
+"$root/scripts/setup.sh" googletest g++-mingw-w64-i686 wine wine32:i386
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
