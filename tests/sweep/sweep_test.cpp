@@ -19,6 +19,7 @@
 #include "export/exporter.h"
 #include "import/importer.h"
 #include "platform/fault_injection.h"
+#include "tests/support/sample_styles.h"
 #include "tests/support/style_table_builder.h"
 #include "tests/sweep/allocation_control.h"
 
@@ -28,6 +29,8 @@ namespace {
 using test::GlobalBlock;
 using test::StyleSpec;
 using test::StyleTableBuilder;
+using test::fullCharacter;
+using test::fullParagraph;
 
 const HGLOBAL kUntouchedHandle = reinterpret_cast<HGLOBAL>(uintptr_t{0x5EED0});
 constexpr DWORD kUntouchedLength = 0xDEADBEEF;
@@ -287,44 +290,6 @@ TEST(SweepImport, EachFailingAllocationGives9) {
   sweepAllocations(importCall(std::string(32765, 'L') + " { z-index: 1 } p { }"),
                    "record larger than the work buffer");
   sweepAllocations(importCall(kTooLongOnly), "sheet without records");
-}
-
-StyleSpec fullParagraph(std::u16string name) {
-  StyleSpec s = StyleSpec::paragraph(std::move(name));
-  StyleRecordView r = s.record();
-  r.setParaFlags(0x3FFFFF);
-  r.setParagraphFormat(ParagraphFormatBits::AlignJustify | ParagraphFormatBits::KeepWithNext |
-                       ParagraphFormatBits::PageBreakBefore | ParagraphFormatBits::WidowControl2);
-  r.setLeftIndent(720);
-  r.setFirstLineIndent(-360);
-  r.setSpaceBefore(240);
-  r.setLineSpacing(150);
-  r.setFrameFlags(0x020F | FrameFlags::Double);
-  r.setFrameLineWidth(30);
-  r.setFrameDistance(40);
-  r.setFrameColor(0x00336699);
-  r.setParagraphBackground(0x0000FF00);
-  r.setListType(ListType::UpperRoman);
-  r.setBulletChar(0x2022);
-  return s;
-}
-
-StyleSpec fullCharacter(std::u16string name) {
-  StyleSpec s = StyleSpec::character(std::move(name));
-  StyleRecordView r = s.record();
-  r.setCharFlags(0x19FF);
-  r.setFaceName("Arial");
-  r.setFontHeight(-240);
-  r.setFontWeight(700);
-  r.setItalic(1);
-  r.setUnderline(1);
-  r.setStrikeout(1);
-  r.setBaselineOffset(60);
-  r.setTextColor(0x000000FF);
-  r.setTextBackground(0x00FF0000);
-  r.setCapsMode(CapsMode::All);
-  r.setLetterSpacing(20);
-  return s;
 }
 
 // Every kind of field, the reduction against parents and a name longer than

@@ -23,6 +23,7 @@
 #ifndef _WIN32
 #include "platform/fault_injection.h"
 #endif
+#include "tests/support/sample_styles.h"
 #include "tests/support/style_table_builder.h"
 
 namespace cssfilter::test {
@@ -217,13 +218,6 @@ inline StyleTable tableOf(std::initializer_list<StyleSpec> styles) {
   StyleTableBuilder b;
   for (const StyleSpec& s : styles) b.style(s);
   return b.build();
-}
-
-// A paragraph style that is not a list, the import's defaults otherwise.
-inline StyleSpec plainParagraph(std::u16string name) {
-  StyleSpec s = StyleSpec::paragraph(std::move(name));
-  s.record().setListType(ListType::None);
-  return s;
 }
 
 // What a plainParagraph with no other field set prints.
