@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/small_pool.h"
+
 namespace cssfilter {
 
 // (property id, value text)
@@ -21,6 +23,8 @@ public:
   Declaration(const Declaration& other);
   Declaration& operator=(const Declaration& other);
   virtual ~Declaration();
+  // Parsing makes one of these per declaration: they come from a pool.
+  CSSFILTER_POOLED_ALLOCATION
 
   // Same property id and the same value bytes.
   virtual bool equals(const Declaration& other) const;

@@ -6,6 +6,7 @@
 
 #include "model/declaration.h"
 #include "model/selector.h"
+#include "model/small_pool.h"
 
 namespace cssfilter {
 
@@ -19,6 +20,7 @@ public:
   // Deletes the declarations from last to first, then the selectors from
   // last to first.
   ~Rule();
+  CSSFILTER_POOLED_ALLOCATION
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;
 

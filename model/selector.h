@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/small_pool.h"
+
 namespace cssfilter {
 
 enum class SelectorType : int {
@@ -26,6 +28,8 @@ using SelectorList = std::vector<std::unique_ptr<Selector>>;
 class Selector {
 public:
   virtual ~Selector();
+  // Every selector of a rule is one of these: they come from a pool.
+  CSSFILTER_POOLED_ALLOCATION
   virtual const std::string& text() const = 0;
   // True when `other` stands for the same selector; false for null.
   virtual bool matches(const Selector* other) const = 0;

@@ -1,0 +1,66 @@
+#include "model/small_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "model/factory.h"
+#include "model/stylesheet.h"
+
+namespace cssfilter {
+namespace {
+
+TEST(SmallPool, GivesItsChunksBackWhenTheLastBlockIsFreed) {
+  ASSERT_EQ(smallpool::heldBytes(), 0u);
+  {
+    auto sheet = std::make_unique<Stylesheet>();
+    for (int i = 0; i < 100; ++i) {
+      auto rule = CssFactory::instance().makeRule();
+      rule->appendSelector(CssFactory::instance().makeDotSelector("p", "x"));
+      rule->appendDeclaration(CssFactory::makeDeclaration(32, "red"));
+      sheet->addRule(std::move(rule));
+    }
+    EXPECT_NE(sheet->getStyle("p.x"), nullptr);
+    EXPECT_GT(smallpool::heldBytes(), 0u);
+  }
+  EXPECT_EQ(smallpool::heldBytes(), 0u);
+}
+
+TEST(SmallPool, ReusesFreedBlocksOfTheirSize) {
+  auto keep = CssFactory::makeDeclaration(1, "x");  // keeps the pool's chunk
+  void* first = smallpool::allocate(40);
+  smallpool::release(first, 40);
+  void* again = smallpool::allocate(33);  // the same size class
+  EXPECT_EQ(again, first);
+  smallpool::release(again, 33);
+  // Sizes beyond the largest class go to the global operator new.
+  void* large = smallpool::allocate(1000);
+  smallpool::release(large, 1000);
+}
+
+// Objects may be freed on another thread than the one that made them, and
+// outlive the thread that made them.
+TEST(SmallPool, ObjectsMayChangeThreads) {
+  std::vector<std::unique_ptr<Declaration>> made;
+  std::thread maker([&] {
+    for (int i = 0; i < 1000; ++i) made.push_back(CssFactory::makeDeclaration(2, "red"));
+  });
+  maker.join();  // the maker's pool lives on for its blocks
+  std::thread freer([&] {
+    for (size_t i = 0; i < made.size() / 2; ++i) made[i].reset();
+  });
+  freer.join();
+  auto mine = CssFactory::makeDeclaration(32, "blue");
+  for (const auto& d : made) {
+    if (d) {
+      EXPECT_EQ(d->value(), "red");
+    }
+  }
+  made.clear();  // the last blocks free the maker's pool
+  EXPECT_EQ(mine->value(), "blue");
+}
+
+}  // namespace
+}  // namespace cssfilter
