@@ -126,10 +126,26 @@ void appendUnits(std::u16string& out, const char* utf16le, size_t bytes) {
   }
 }
 
+// Code pages in which every byte below 0x80 is the character of that code
+// (iconv maps them so, byte for byte): text of such bytes alone converts
+// without iconv.
+bool mapsAsciiToItself(UINT codePage) { return codePage == 1252 || codePage == 932 || codePage == kUtf8; }
+
+bool isAscii(const char* text, size_t bytes) {
+  unsigned char seen = 0;
+  for (size_t i = 0; i < bytes; ++i) seen |= static_cast<unsigned char>(text[i]);
+  return seen < 0x80;
+}
+
 // Converts `bytes` bytes of `text`; false when the code page is unknown.
 bool decode(UINT codePage, const char* text, size_t bytes, std::u16string& out) {
   iconv_t cd = converter(codePage, true);
   if (cd == kNoConverter) return false;
+  if (mapsAsciiToItself(codePage) && isAscii(text, bytes)) {
+    out.resize(bytes);
+    for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<char16_t>(text[i]);
+    return true;
+  }
   char chunk[1024];
   char* in = const_cast<char*>(text);
   size_t inLeft = bytes;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/layer_fixture.h"
@@ -61,6 +62,24 @@ TEST(CodePages, MultiByteToWideChar) {
   };
   for (const WideCase& c : cases)
     EXPECT_EQ(toWide(c.cp, c.bytes, c.length), c.expected) << c.cp << " " << c.bytes;
+}
+
+// Text of bytes below 0x80 alone skips iconv; it must convert exactly as the
+// same bytes do next to a byte that iconv converts.
+TEST(CodePages, AsciiTextConvertsAsWithOtherBytes) {
+  std::string ascii;
+  for (int b = 1; b < 0x80; ++b) ascii.push_back(static_cast<char>(b));
+  const std::pair<UINT, std::string> withOther[] = {{1252, "\xE9"}, {932, "\x82\xA0"}, {65001, "\xC3\xA9"}};
+  for (const auto& [cp, other] : withOther) {
+    const std::u16string plain = toWide(cp, ascii, -1);
+    const std::u16string mixed = toWide(cp, ascii + other, -1);
+    ASSERT_EQ(plain.size(), ascii.size() + 1) << cp;
+    ASSERT_EQ(mixed.size(), ascii.size() + 2) << cp;
+    EXPECT_EQ(plain.substr(0, ascii.size()), mixed.substr(0, ascii.size())) << cp;
+    for (size_t i = 0; i < ascii.size(); ++i)
+      EXPECT_EQ(plain[i], static_cast<char16_t>(ascii[i])) << cp << " byte " << i + 1;
+  }
+  EXPECT_EQ(toWide(CP_ACP, "abc", 3), u"abc");
 }
 
 struct NarrowCase {
