@@ -12,8 +12,13 @@
 
 #include "model/declaration.h"
 #include "model/rule.h"
+#include "model/small_pool.h"
 
 namespace cssfilter {
+
+// Property id -> value text, in id order; the nodes come from the pool.
+using StyleValues = std::map<int16_t, std::string, std::less<int16_t>,
+                             smallpool::PoolAllocator<std::pair<const int16_t, std::string>>>;
 
 // The merged declarations of one style name.
 class ResolvedStyle {
@@ -24,7 +29,7 @@ public:
   std::unique_ptr<Declaration> getDeclaration(int16_t propertyId) const;
 
   std::string name;
-  std::map<int16_t, std::string> values;
+  StyleValues values;
 };
 
 // An item that a style sheet can hold besides its rules.

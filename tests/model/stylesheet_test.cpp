@@ -38,11 +38,11 @@ TEST(StylesheetTest, LaterDeclarationsWinInDocumentOrder) {
 
   const ResolvedStyle* p = sheet.getStyle("p");
   EXPECT_EQ(p->name, "p");
-  EXPECT_EQ(p->values, (std::map<int16_t, std::string>{
+  EXPECT_EQ(p->values, (StyleValues{
                            {kColor, "blue"}, {kDisplay, "block"}, {kFontWeight, "normal"}}));
 
   const ResolvedStyle* h1 = sheet.getStyle("h1");
-  EXPECT_EQ(h1->values, (std::map<int16_t, std::string>{{kColor, "blue"}, {kFontWeight, "normal"}}));
+  EXPECT_EQ(h1->values, (StyleValues{{kColor, "blue"}, {kFontWeight, "normal"}}));
   EXPECT_EQ(sheet.getStyle("p.note")->getValue(kColor), "green");
 }
 
