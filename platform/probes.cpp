@@ -126,12 +126,29 @@ bool isBadRange(const void* p, UINT_PTR bytes, Access access) {
   return !rangeAllows(start, start + bytes, access);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CSSFILTER_PROBE_BYTEWISE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CSSFILTER_PROBE_BYTEWISE 1
+#endif
+#endif
+
 // Looks for a zero byte in [start, end), memory already known to be readable.
 // The bytes may lie in regions the address sanitizer marks as off limits
 // (a caller's text next to a heap redzone, say): reading them is the probe's
-// purpose, so this scan is not instrumented.
+// purpose, so under the sanitizer this scan is a plain loop that is not
+// instrumented; elsewhere memchr finds the zero (the range is mapped readable
+// as a whole, so whatever memchr reads around it is too).
 __attribute__((no_sanitize("address"))) bool findZero(uintptr_t start, uintptr_t end,
                                                       uintptr_t& found) {
+#ifndef CSSFILTER_PROBE_BYTEWISE
+  if (start >= end) return false;
+  const void* zero = std::memchr(reinterpret_cast<const void*>(start), 0, end - start);
+  if (zero == nullptr) return false;
+  found = reinterpret_cast<uintptr_t>(zero);
+  return true;
+#else
   for (uintptr_t a = start; a < end; ++a) {
     if (*reinterpret_cast<const unsigned char*>(a) == 0) {
       found = a;
@@ -139,6 +156,7 @@ __attribute__((no_sanitize("address"))) bool findZero(uintptr_t start, uintptr_t
     }
   }
   return false;
+#endif
 }
 
 }  // namespace
