@@ -61,8 +61,14 @@ bool appendPlainRun(ParserState& s, uint8_t plainBit) {
     const char* data = s.input.data();
     size_t runStart = start;
     size_t end = start;
+    auto plainAt = [&](size_t i) { return kPlain[static_cast<unsigned char>(data[i])]; };
     for (; end < size; ++end) {
-        const uint8_t cls = kPlain[static_cast<unsigned char>(data[end])];
+        // Four plain bytes at a time: most bytes are plain.
+        while (size - end >= 4 &&
+               (plainAt(end) & plainAt(end + 1) & plainAt(end + 2) & plainAt(end + 3) & plainBit))
+            end += 4;
+        if (end == size) break;
+        const uint8_t cls = plainAt(end);
         if (cls & plainBit) continue;
         if (cls & Dropped) {
             s.chunk.append(data + runStart, end - runStart);
