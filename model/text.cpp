@@ -1,5 +1,7 @@
 #include "model/text.h"
 
+#include <array>
+
 #include "platform/win.h"
 
 namespace cssfilter {
@@ -19,16 +21,19 @@ void unquote(std::string& text) {
 }
 
 void Tokenizer::split(std::vector<std::string>& out) const {
-  const std::string_view view(text);
-  size_t p = view.find_first_not_of(delimiters);
-  while (p != std::string_view::npos) {
-    const size_t q = view.find_first_of(delimiters, p);
-    if (q == std::string_view::npos) {
-      out.emplace_back(view.substr(p));
-      return;
-    }
-    out.emplace_back(view.substr(p, q - p));
-    p = view.find_first_not_of(delimiters, q);
+  // One table lookup per byte, instead of a search of the delimiter set.
+  std::array<bool, 256> isDelimiter{};
+  for (const char c : delimiters) isDelimiter[static_cast<unsigned char>(c)] = true;
+  const auto delimiterAt = [&](size_t i) { return isDelimiter[static_cast<unsigned char>(text[i])]; };
+  const size_t size = text.size();
+  size_t p = 0;
+  for (;;) {
+    while (p < size && delimiterAt(p)) ++p;
+    if (p == size) return;
+    size_t q = p + 1;
+    while (q < size && !delimiterAt(q)) ++q;
+    out.emplace_back(text, p, q - p);
+    p = q;
   }
 }
 

@@ -45,6 +45,8 @@ TEST(TokenizerTest, SplitsAtRunsOfDelimiters) {
       {" a b ", " ", {"a", "b"}},
       {"a, b", "", {"a, b"}},  // no delimiters: the whole text
       {std::string("a\0b,c", 5), ",", {std::string("a\0b", 3), "c"}},
+      {std::string("a\0b", 3), std::string("\0", 1), {"a", "b"}},  // a zero byte delimits too
+      {"\xE9;x\xFFy", "\xFF;", {"\xE9", "x", "y"}},                    // bytes above 0x7F
   };
   for (const auto& c : cases) {
     std::vector<std::string> out;
