@@ -1,6 +1,9 @@
 // Border and padding readers. They walk the style's declarations one by one,
 // so that a later declaration of a side replaces an earlier one whatever it
 // holds. Sides go left, top, right, bottom.
+#include <array>
+#include <cstddef>
+
 #include "import/import_values.h"
 #include "import/importer.h"
 #include "import/table_block.h"
@@ -35,11 +38,18 @@ constexpr BorderProperty kBorderProperties[] = {
     {kPropBorderBottomColor, kSideBottom, BorderPart::Color},
 };
 
+// Property id -> its entry above, or null: a lookup per declaration.
+constexpr std::array<const BorderProperty*, kPropertyCount> makeBorderPropertyIndex() {
+  std::array<const BorderProperty*, kPropertyCount> index{};
+  for (const BorderProperty& p : kBorderProperties) index[static_cast<std::size_t>(p.id)] = &p;
+  return index;
+}
+
+constexpr std::array<const BorderProperty*, kPropertyCount> kBorderPropertyIndex = makeBorderPropertyIndex();
+
 const BorderProperty* borderPropertyOf(int16_t id) {
-  for (const BorderProperty& p : kBorderProperties) {
-    if (p.id == id) return &p;
-  }
-  return nullptr;
+  if (id < 0 || static_cast<std::size_t>(id) >= kPropertyCount) return nullptr;
+  return kBorderPropertyIndex[static_cast<std::size_t>(id)];
 }
 
 // Per side, in side order: the FrameFlags bit (left 1, top 4, right 2,
