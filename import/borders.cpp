@@ -114,7 +114,7 @@ bool CssImporter::readBorders(BorderInfo& info) const {
   styles.fill(-1);
   widths.fill(-1);
 
-  const std::vector<const Declaration*> declarations = currentDeclarations();
+  const std::vector<const Declaration*>& declarations = currentDeclarations();
   if (declarations.empty()) return false;
   // The last declaration of a side's style or width counts, and the last
   // colour that parses: walking from the end, the first one met is taken
@@ -175,7 +175,7 @@ bool CssImporter::readPadding(SideValues& paddings) const {
   // A later declaration of a side wins: walking from the end, the first
   // one met with a value is taken.
   bool set[4] = {};
-  const std::vector<const Declaration*> declarations = currentDeclarations();
+  const std::vector<const Declaration*>& declarations = currentDeclarations();
   for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
     const Declaration* declaration = *it;
     std::size_t side;

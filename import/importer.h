@@ -98,7 +98,9 @@ class CssImporter {
   void importSelector(const Selector* selector);
   void beginRecord();
   void applyDeclarations();
-  std::vector<const Declaration*> currentDeclarations() const;
+  // The declarations of every rule that selects selectorText, in rule
+  // order: gathered once per selector text, as several steps walk them.
+  const std::vector<const Declaration*>& currentDeclarations() const;
   const std::string& valueText(int16_t propertyId) const;
   int32_t valueKeyword(int16_t propertyId) const;
   void writeMeasure(int32_t value, uint32_t attributeId, uint32_t unit);
@@ -193,6 +195,9 @@ class CssImporter {
   uint32_t nameSize = 0;
   const ResolvedStyle* style = nullptr;
   bool tableLike = false;
+  mutable std::vector<const Declaration*> gatheredDeclarations;
+  mutable std::string gatheredFor;  // the selector text they belong to
+  mutable bool gathered = false;
 
   friend class ResultLock;
 };

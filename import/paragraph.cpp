@@ -156,7 +156,7 @@ void CssImporter::applyParagraph() {
 }
 
 void CssImporter::applyMargins() {
-  const std::vector<const Declaration*> declarations = currentDeclarations();
+  const std::vector<const Declaration*>& declarations = currentDeclarations();
   if (declarations.empty()) return;
 
   struct Slot {

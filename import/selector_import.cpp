@@ -142,8 +142,13 @@ void CssImporter::applyDeclarations() {
   }
 }
 
-std::vector<const Declaration*> CssImporter::currentDeclarations() const {
-  return stylesheet->getDeclarations(selectorText.c_str());
+const std::vector<const Declaration*>& CssImporter::currentDeclarations() const {
+  if (!gathered || gatheredFor != selectorText) {
+    gatheredDeclarations = stylesheet->getDeclarations(selectorText.c_str());
+    gatheredFor = selectorText;
+    gathered = true;
+  }
+  return gatheredDeclarations;
 }
 
 const std::string& CssImporter::valueText(int16_t propertyId) const {

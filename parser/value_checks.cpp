@@ -270,10 +270,12 @@ bool isLength(std::string_view text) {
     char c = text[p];
     if (p + 1 == text.size()) return c == '%';
     if (c == '%') return true;
+    // At least two bytes follow the number: the unit is the first two.
     static constexpr std::string_view kUnits[] = {"cm", "mm", "em", "in", "pt", "px", "pc"};
-    std::string_view unit = text.substr(p, 2);
+    const char unit0 = text[p];
+    const char unit1 = text[p + 1];
     for (std::string_view u : kUnits)
-        if (u == unit) return true;
+        if (u[0] == unit0 && u[1] == unit1) return true;
     return false;
 }
 
