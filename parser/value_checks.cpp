@@ -200,11 +200,19 @@ bool isDigitsOnly(std::string_view text) {
     return true;
 }
 
-// A lower-cased copy of a text: on the stack when it is short (nearly every
-// value), on the heap otherwise. The caller's text is never changed.
+// A lower-cased copy of a text: the text itself when it has no capital
+// letter (nearly every value), else on the stack when it is short, on the
+// heap otherwise. The caller's text is never changed and must outlive this.
 class FoldedCopy {
 public:
     explicit FoldedCopy(std::string_view text) {
+        size_t firstCapital = 0;
+        while (firstCapital < text.size() && toLowerChar(text[firstCapital]) == text[firstCapital])
+            ++firstCapital;
+        if (firstCapital == text.size()) {
+            view_ = text;
+            return;
+        }
         char* out = small_;
         if (text.size() > sizeof small_) {
             large_.resize(text.size());
