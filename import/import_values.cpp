@@ -40,11 +40,6 @@ double outOfRangeReal(const char* p, const char* end) {
 
 }  // namespace
 
-int32_t truncateToInt(double x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(x);
-}
-
 int32_t readInteger(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && isSpaceChar(text[i])) ++i;

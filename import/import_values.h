@@ -9,10 +9,6 @@
 
 namespace cssfilter {
 
-// x truncated toward zero; INT32_MIN for a NaN or a value outside the 32-bit
-// range, the result the 32-bit conversion gives.
-int32_t truncateToInt(double x);
-
 // The low 16 bits of a value, for the record's 16-bit fields.
 inline uint16_t low16(int64_t v) { return static_cast<uint16_t>(static_cast<uint64_t>(v)); }
 inline int16_t low16Signed(int64_t v) { return static_cast<int16_t>(low16(v)); }

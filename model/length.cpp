@@ -50,12 +50,6 @@ double decimalPrefixValue(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-// Truncates toward zero; out of the 32-bit range or NaN gives kOutOfRangeInt.
-int32_t truncateToInt(double x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return kOutOfRangeInt;
-  return static_cast<int32_t>(x);
-}
-
 // Position 0..6 in fontSizeKeywords of an already lower-cased text, or -1.
 int fontSizeKeywordIndex(std::string_view folded) {
   for (int i = 0; i < 7; ++i) {
@@ -65,6 +59,11 @@ int fontSizeKeywordIndex(std::string_view folded) {
 }
 
 }  // namespace
+
+int32_t truncateToInt(double x) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return kOutOfRangeInt;
+  return static_cast<int32_t>(x);
+}
 
 bool isNumberChar(char ch) { return isDigitChar(ch) || ch == '.'; }
 

@@ -48,6 +48,10 @@ int32_t toTwips(double number, int unit);
 // -3..3 for the font-size keywords in any case, else 0.
 int16_t fontSizeStep(const char* keyword);
 
+// x truncated toward zero; INT32_MIN when out of range or NaN, without the
+// undefined behaviour of a plain conversion.
+int32_t truncateToInt(double x);
+
 // Nearest integer, halves away from zero; INT32_MIN when out of range or NaN.
 int32_t roundToInt(double x);
 
