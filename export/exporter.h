@@ -10,6 +10,7 @@
 
 #include "import/style_record.h"
 #include "model/declaration.h"
+#include "model/filter_info.h"
 #include "model/selector.h"
 #include "platform/global_block.h"
 #include "platform/win.h"
@@ -32,8 +33,9 @@ struct StyleTableHeader {
 
 class CssExporter {
  public:
-  static constexpr uint16_t kMinVersion = 900;
-  static constexpr uint16_t kMaxVersion = 1800;
+  // The bounds that the filter description announces to the host.
+  static constexpr uint16_t kMinVersion = kMinStyleTableVersion;
+  static constexpr uint16_t kMaxVersion = kMaxStyleTableVersion;
   static constexpr std::size_t kOptionsSize = 410;
   static constexpr std::size_t kBufferSize = 8000;
   static constexpr std::size_t kFlushThreshold = 6000;
