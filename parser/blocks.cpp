@@ -48,14 +48,14 @@ void normalizeSelector(std::string& piece) {
     bool inSpaceRun = false;
     bool afterCombinator = false;
     for (char c : piece) {
-        if (isSpaceByte(c)) {
+        if (isSpaceChar(c)) {
             if (!inSpaceRun && !afterCombinator) out.push_back(c);
             inSpaceRun = true;
             continue;
         }
         // A blank at the end of `out` is the kept first character of the run
         // that stands right before `c`.
-        if (isCombinator(c) && !out.empty() && isSpaceByte(out.back())) out.pop_back();
+        if (isCombinator(c) && !out.empty() && isSpaceChar(out.back())) out.pop_back();
         out.push_back(c);
         inSpaceRun = false;
         afterCombinator = isCombinator(c);
@@ -94,7 +94,7 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text) {
         if (charclass::has(c, kept)) {
             while (next < size && charclass::has(text[next], kept)) ++next;
             (inValue ? value : name).append(text.data() + i, next - i);
-        } else if (inValue && isSpaceByte(c) && !value.empty()) {
+        } else if (inValue && isSpaceChar(c) && !value.empty()) {
             value.push_back(' ');
         }
         if (c == ';' || next == size) {

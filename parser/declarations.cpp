@@ -81,7 +81,7 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
 
 void addDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
     size_t end = value.size();
-    while (end > 0 && isSpaceByte(value[end - 1])) --end;
+    while (end > 0 && isSpaceChar(value[end - 1])) --end;
     const std::string_view trimmed = value.substr(0, end);
     if (!isValidValue(id, trimmed)) return;
     if (auto declaration = CssFactory::makeDeclaration(id, trimmed)) list.push_back(std::move(declaration));
@@ -149,7 +149,7 @@ void expandFont(DeclarationList& list, std::string_view value) {
         }
 
         pos = space + 1;
-        while (pos < copy.size() && isSpaceByte(copy[pos])) ++pos;
+        while (pos < copy.size() && isSpaceChar(copy[pos])) ++pos;
         if (pos >= copy.size()) break;
     }
 }

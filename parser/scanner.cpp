@@ -6,6 +6,7 @@
 
 #include "model/factory.h"
 #include "model/stylesheet.h"
+#include "model/text.h"
 #include "parser/blocks.h"
 #include "parser/char_class.h"
 #include "parser/parser.h"
@@ -174,7 +175,7 @@ void skipComments(ParserState& state) {
 
 void nextChunk(ParserState& state) {
     state.chunk.clear();
-    while (!atEnd(state) && isSpaceByte(current(state))) ++state.scanPos;
+    while (!atEnd(state) && isSpaceChar(current(state))) ++state.scanPos;
     if (atEnd(state)) return;
 
     bool done = false;

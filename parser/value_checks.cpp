@@ -196,7 +196,7 @@ bool isOneOf(std::string_view text, Keywords keywords) {
 
 bool isDigitsOnly(std::string_view text) {
     for (char c : text)
-        if (!isDigitByte(c)) return false;
+        if (!isDigitChar(c)) return false;
     return true;
 }
 
@@ -270,10 +270,10 @@ bool isValidValue(int16_t propertyId, std::string_view value) {
 bool isLength(std::string_view text) {
     if (text.empty()) return false;
     char first = text[0];
-    if (!isDigitByte(first) && first != '-' && first != '.') return false;
+    if (!isDigitChar(first) && first != '-' && first != '.') return false;
     size_t p = 0;
     if (text[p] == '-') ++p;
-    while (p < text.size() && (isDigitByte(text[p]) || text[p] == '.')) ++p;
+    while (p < text.size() && (isDigitChar(text[p]) || text[p] == '.')) ++p;
     if (p >= text.size()) return false;  // a bare number is no length
     char c = text[p];
     if (p + 1 == text.size()) return c == '%';
@@ -297,7 +297,7 @@ bool isNumber(std::string_view text) {
     for (; p < text.size(); ++p) {
         if (text[p] == '.') {
             if (++points > 1) return false;
-        } else if (!isDigitByte(text[p])) {
+        } else if (!isDigitChar(text[p])) {
             return false;
         }
     }
@@ -321,7 +321,7 @@ bool isColor(std::string_view text) {
         if (p < copy.size() && copy[p] != '(') return false;
         for (size_t i = p + 1; i < copy.size(); ++i) {
             char c = copy[i];
-            if (!isDigitByte(c) && c != ',' && c != ' ' && c != ')' && c != '.' && c != '%') return false;
+            if (!isDigitChar(c) && c != ',' && c != ' ' && c != ')' && c != '.' && c != '%') return false;
         }
         return true;
     }
@@ -364,7 +364,7 @@ std::vector<std::string> splitWords(std::string_view value) {
         if (space == std::string::npos) break;
         words.emplace_back(copy, pos, space - pos);
         pos = space + 1;
-        while (pos < copy.size() && isSpaceByte(copy[pos])) ++pos;
+        while (pos < copy.size() && isSpaceChar(copy[pos])) ++pos;
         if (pos >= copy.size()) break;
     }
     return words;
