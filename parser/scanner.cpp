@@ -15,30 +15,26 @@ namespace cssfilter {
 
 namespace {
 
-// Bytes that a chunk takes as they are: skipComments does nothing at them and
-// they end nothing. Runs of them are appended at once. Control bytes are
-// dropped from a chunk, and '/', '<' and '-' matter only where they begin a
-// comment token.
-enum : uint8_t { PlainInSelector = 1, PlainInBlock = 2, Dropped = 4, MaybeComment = 8 };
+// The bytes that a run of a chunk stops at. Control bytes are dropped from a
+// chunk. A comment token ("/*", "<!--", "-->") is found by its second or
+// third byte, which is rare in style sheets, rather than by its first ('/',
+// '<' and '-' are common); every other byte is taken as it is.
+enum : uint8_t { EndsSelectorRun = 1, EndsBlockRun = 2, Dropped = 4, TokenTail = 8 };
 
-constexpr std::array<uint8_t, 256> makePlainTable() {
+constexpr std::array<uint8_t, 256> makeRunTable() {
     std::array<uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c) {
-        if (isControlByte(static_cast<char>(c))) {
-            t[c] = Dropped;
-            continue;
-        }
-        if (c == '/' || c == '<' || c == '-') {
-            t[c] = MaybeComment;
-            continue;
-        }
-        if (c != '{' && c != ';' && c != '@') t[c] |= PlainInSelector;
-        if (c != '}') t[c] |= PlainInBlock;
+        if (isControlByte(static_cast<char>(c))) t[c] = Dropped;
     }
+    t['{'] = t[';'] = t['@'] = EndsSelectorRun;
+    t['}'] = EndsBlockRun;
+    t['*'] = t['!'] = t['>'] = TokenTail;
     return t;
 }
 
-constexpr std::array<uint8_t, 256> kPlain = makePlainTable();
+constexpr std::array<uint8_t, 256> kRun = makeRunTable();
+
+uint8_t runClass(char c) { return kRun[static_cast<unsigned char>(c)]; }
 
 char current(const ParserState& s) { return s.input[s.scanPos]; }
 
@@ -48,56 +44,108 @@ bool commentTokenAt(std::string_view in, size_t pos) {
     const size_t left = in.size() - pos;
     if (left >= 2 && in[pos] == '/' && in[pos + 1] == '*') return true;
     if (left <= 4) return false;
-    return in.compare(pos, 4, "<!--") == 0 || in.compare(pos, 3, "-->") == 0;
+    if (in[pos] == '<') return in[pos + 1] == '!' && in[pos + 2] == '-' && in[pos + 3] == '-';
+    return in[pos] == '-' && in[pos + 1] == '-' && in[pos + 2] == '>';
 }
 
-// Takes the bytes from scanPos up to the next one that ends the chunk or
-// begins a comment token: plain bytes, and '/', '<' or '-' that begin no
-// comment token, are appended in runs; control bytes are dropped. Each of
-// these, met one at a time by the chunk loops, would be appended or dropped
-// the same way with nothing else happening. False when nothing was taken.
-bool appendPlainRun(ParserState& s, uint8_t plainBit) {
-    const size_t start = s.scanPos;
-    const size_t size = s.input.size();
+// The first index from `from` on whose byte has a class of `mask`, or `size`.
+size_t findRunClass(const char* data, size_t from, size_t size, uint8_t mask) {
+    size_t i = from;
+    // Eight bytes at a time: most bytes are in no class.
+    while (size - i >= 8) {
+        const uint8_t any = runClass(data[i]) | runClass(data[i + 1]) | runClass(data[i + 2]) |
+                            runClass(data[i + 3]) | runClass(data[i + 4]) | runClass(data[i + 5]) |
+                            runClass(data[i + 6]) | runClass(data[i + 7]);
+        if (any & mask) break;
+        i += 8;
+    }
+    while (i < size && !(runClass(data[i]) & mask)) ++i;
+    return i;
+}
+
+// Adds the input bytes [from, to) to the chunk. While they continue the
+// chunk's run of the input, the chunk stays a view of the input; the first
+// gap copies it into chunkCopy.
+void addToChunk(ParserState& s, size_t from, size_t to) {
+    if (from == to) return;
+    const char* bytes = s.input.data() + from;
+    const size_t count = to - from;
+    if (s.chunk.empty()) {
+        s.chunk = std::string_view(bytes, count);
+        s.chunkCopied = false;
+        return;
+    }
+    if (!s.chunkCopied && s.chunk.data() + s.chunk.size() == bytes) {
+        s.chunk = std::string_view(s.chunk.data(), s.chunk.size() + count);
+        return;
+    }
+    if (!s.chunkCopied) {
+        s.chunkCopy.assign(s.chunk);
+        s.chunkCopied = true;
+    }
+    s.chunkCopy.append(bytes, count);
+    s.chunk = s.chunkCopy;
+}
+
+void clearChunk(ParserState& s) {
+    s.chunk = std::string_view();
+    s.chunkCopied = false;
+}
+
+// Takes the bytes from scanPos up to the next one that ends the run (a byte
+// of `endBit`, the end of the text) or begins a comment token; control bytes
+// are dropped. Each of these bytes, met one at a time by the chunk loops,
+// would be taken or dropped the same way with nothing else happening. False
+// when nothing was taken.
+bool takePlainRun(ParserState& s, uint8_t endBit) {
     const char* data = s.input.data();
-    size_t runStart = start;
-    size_t end = start;
-    auto plainAt = [&](size_t i) { return kPlain[static_cast<unsigned char>(data[i])]; };
-    for (; end < size; ++end) {
-        // Four plain bytes at a time: most bytes are plain.
-        while (size - end >= 4 &&
-               (plainAt(end) & plainAt(end + 1) & plainAt(end + 2) & plainAt(end + 3) & plainBit))
-            end += 4;
-        if (end == size) break;
-        const uint8_t cls = plainAt(end);
-        if (cls & plainBit) continue;
+    const size_t size = s.input.size();
+    const size_t start = s.scanPos;
+    size_t pieceStart = start;  // the first byte not yet added
+    size_t i = start;
+    for (;;) {
+        i = findRunClass(data, i, size, endBit | Dropped | TokenTail);
+        if (i == size) break;
+        const uint8_t cls = runClass(data[i]);
+        if (cls & endBit) break;
         if (cls & Dropped) {
-            s.chunk.append(data + runStart, end - runStart);
-            runStart = end + 1;
+            addToChunk(s, pieceStart, i);
+            pieceStart = ++i;
             continue;
         }
-        if ((cls & MaybeComment) && !commentTokenAt(s.input, end)) continue;
-        break;
+        // A token's tail: '*' of "/*", '!' of "<!--", '>' of "-->". Only a
+        // token that starts within this run counts (one before it was dealt
+        // with by whatever ended the run before).
+        const size_t back = data[i] == '>' ? 2 : 1;
+        if (i - start >= back && commentTokenAt(s.input, i - back)) {
+            i -= back;
+            break;
+        }
+        ++i;
     }
-    if (end == start) return false;
-    s.chunk.append(data + runStart, end - runStart);
-    s.scanPos = end;
+    if (i == start) return false;
+    addToChunk(s, pieceStart, i);
+    s.scanPos = i;
     return true;
+}
+
+// Takes the one byte at scanPos (dropped when it is a control byte).
+void takeByte(ParserState& s) {
+    if (!isControlByte(current(s))) addToChunk(s, s.scanPos, s.scanPos + 1);
+    ++s.scanPos;
 }
 
 // Collects a selector text (or an at-rule statement); true when the call of
 // nextChunk is done.
 bool collectSelector(ParserState& s) {
-    s.chunk.clear();
+    clearChunk(s);
     auto stops = [&] { return atEnd(s) || current(s) == '{' || current(s) == ';'; };
     while (!stops()) {
         skipComments(s);
         if (stops()) break;
-        if (appendPlainRun(s, PlainInSelector)) continue;
-        char c = current(s);
-        if (c == '@') s.scanState = ScanState::InAtRule;
-        if (!isControlByte(c)) s.chunk.push_back(c);
-        ++s.scanPos;
+        if (takePlainRun(s, EndsSelectorRun)) continue;
+        if (current(s) == '@') s.scanState = ScanState::InAtRule;
+        takeByte(s);
     }
     if (atEnd(s)) return true;
 
@@ -122,15 +170,13 @@ bool collectSelector(ParserState& s) {
 
 // Collects a block text up to its first '}' or the end of the text.
 void collectBlock(ParserState& s) {
-    s.chunk.clear();
+    clearChunk(s);
     auto stops = [&] { return atEnd(s) || current(s) == '}'; };
     while (!stops()) {
         skipComments(s);
         if (stops()) break;
-        if (appendPlainRun(s, PlainInBlock)) continue;
-        char c = current(s);
-        if (!isControlByte(c)) s.chunk.push_back(c);
-        ++s.scanPos;
+        if (takePlainRun(s, EndsBlockRun)) continue;
+        takeByte(s);
     }
     s.scanState = ScanState::BlockComplete;
     if (!atEnd(s)) ++s.scanPos;
@@ -168,13 +214,13 @@ void skipComments(ParserState& state) {
         pos = close == std::string_view::npos ? in.size() : close + 2;
     }
     if (in.size() - pos > 4) {
-        if (in.compare(pos, 4, "<!--") == 0) pos += 4;
-        if (in.size() - pos >= 3 && in.compare(pos, 3, "-->") == 0) pos += 3;
+        if (in[pos] == '<' && in.compare(pos, 4, "<!--") == 0) pos += 4;
+        if (in.size() - pos >= 3 && in[pos] == '-' && in.compare(pos, 3, "-->") == 0) pos += 3;
     }
 }
 
 void nextChunk(ParserState& state) {
-    state.chunk.clear();
+    clearChunk(state);
     while (!atEnd(state) && isSpaceChar(current(state))) ++state.scanPos;
     if (atEnd(state)) return;
 

@@ -23,7 +23,12 @@ struct ParserState {
     std::string_view input;  // the CSS text up to its first NUL byte (the caller's bytes)
     size_t scanPos = 0;      // next byte to examine; never beyond the end
     ScanState scanState = ScanState::ExpectSelector;
-    std::string chunk;       // what the last nextChunk collected
+    // What the last nextChunk collected: a view of the input while the chunk
+    // is one unbroken run of it, else of chunkCopy, where its pieces were
+    // joined (a dropped control byte or a skipped comment breaks the run).
+    std::string_view chunk;
+    std::string chunkCopy;
+    bool chunkCopied = false;  // whether `chunk` views chunkCopy
 };
 
 bool setInput(ParserState& state, const char* text);

@@ -29,9 +29,9 @@ std::vector<std::string> chunksOf(const std::string& css) {
     state.scanState = ScanState::ExpectSelector;
     do {
         nextChunk(state);
-        if (state.scanState == ScanState::InRuleBlock) chunks.push_back("sel:" + state.chunk);
+        if (state.scanState == ScanState::InRuleBlock) chunks.push_back("sel:" + std::string(state.chunk));
         if (state.scanState == ScanState::BlockComplete) {
-            chunks.push_back("block:" + state.chunk);
+            chunks.push_back("block:" + std::string(state.chunk));
             state.scanState = ScanState::ExpectSelector;
         }
     } while (!atEnd(state));
@@ -55,6 +55,45 @@ TEST(Scanner, CutsSelectorAndBlockTexts) {
         {"a {\x01\x7f\x1f b}", {"sel:a ", "block: b"}},
     };
     for (const auto& [css, expected] : cases) EXPECT_EQ(chunksOf(css), expected) << css;
+}
+
+// A chunk that is one unbroken run of the input is handed on as a view of
+// it; a dropped control byte or a skipped comment token inside it joins its
+// pieces in a copy. The bytes of a comment token's tail ('*', '!', '>') and
+// of its head ('/', '<', '-') are plain wherever they begin no token.
+TEST(Scanner, ChunksViewTheInputUnlessPiecesAreJoined) {
+    struct Case {
+        std::string css;
+        std::string chunk;  // of the first nextChunk
+        bool view;
+    };
+    const std::vector<Case> cases = {
+        {"div.note > p, #main {", "div.note > p, #main ", true},
+        {"a-b<c/d*e!f>g {", "a-b<c/d*e!f>g ", true},
+        {"a--> {", "a ", false},             // "-->" with more than four bytes left
+        {"ab-->", "ab-->", true},            // "-->" with three bytes left is plain
+        {"a-->b", "a-->b", true},            // ... and with four
+        {"a-->bc", "abc", false},            // ... but not with five
+        {"a<!--", "a<!--", true},
+        {"a<!--b", "ab", false},
+        {"a/*", "a", true},                  // an unclosed comment runs to the end
+        {"a/* x */b {", "ab ", false},
+        {"/* x */a {", "a ", true},          // a comment before the chunk breaks no run
+        {"a*/b {", "a*/b ", true},
+        {"a\nb {", "ab ", false},
+        {"a b\n{", "a b", true},             // a control byte at the end adds nothing
+        {"a<!--<!--bc {", "a<!--bc ", false},  // one "<!--" is skipped, the next one kept
+        {"a@b {", "a@b ", true},             // an at-rule's text is a chunk like any other
+        {"h1 { color: red; -->x }", "h1 ", true},
+    };
+    for (const auto& c : cases) {
+        ParserState state;
+        ASSERT_TRUE(setInput(state, c.css.c_str()));
+        nextChunk(state);
+        EXPECT_EQ(state.chunk, c.chunk) << c.css;
+        const bool inInput = state.chunk.data() >= c.css.data() && state.chunk.data() < c.css.data() + c.css.size();
+        EXPECT_EQ(inInput, c.view) << c.css;
+    }
 }
 
 // A byte-at-a-time scanner written straight from the rules, to hold the fast
@@ -131,7 +170,8 @@ struct ReferenceScanner {
 TEST(Scanner, AgreesWithAByteAtATimeScanner) {
     std::mt19937 random(7);
     const std::vector<std::string> pieces = {"{", "}", ";", "@", "/*", "*/", "<!--", "-->", "/", "*", "<",
-                                             "-", "!", "a", "b", " ", "\t", "\n", "\x01", "\x7f", "\xe9"};
+                                             "-", "!", ">", "a", "b", " ", "\t", "\n", "\x01", "\x7f", "\xe9",
+                                             "plain run of bytes"};
     for (int round = 0; round < 5000; ++round) {
         std::string text;
         size_t count = 1 + random() % 30;
