@@ -30,6 +30,10 @@ std::unique_ptr<SimpleSelector> CssFactory::makeSimpleSelector(const char* a, co
   return std::make_unique<SimpleSelector>(std::string(orEmpty(a)) + orEmpty(b));
 }
 
+std::unique_ptr<SimpleSelector> CssFactory::makeSimpleSelector(std::string_view name) {
+  return std::make_unique<SimpleSelector>(std::string(name));
+}
+
 std::unique_ptr<WildcardSelector> CssFactory::makeWildcardSelector() {
   return std::make_unique<WildcardSelector>();
 }
@@ -41,6 +45,16 @@ std::unique_ptr<DotSelector> CssFactory::makeDotSelector(const char* element,
 
 std::unique_ptr<HashSelector> CssFactory::makeHashSelector(const char* element,
                                                            const char* idName) {
+  return std::make_unique<HashSelector>(element, idName);
+}
+
+std::unique_ptr<DotSelector> CssFactory::makeDotSelector(std::string_view element,
+                                                         std::string_view className) {
+  return std::make_unique<DotSelector>(element, className);
+}
+
+std::unique_ptr<HashSelector> CssFactory::makeHashSelector(std::string_view element,
+                                                           std::string_view idName) {
   return std::make_unique<HashSelector>(element, idName);
 }
 

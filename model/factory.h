@@ -20,10 +20,14 @@ public:
   static std::unique_ptr<SimpleSelector> makeSimpleSelector(const char* name);
   // Element `a` followed by `b`, a null argument taken as "".
   static std::unique_ptr<SimpleSelector> makeSimpleSelector(const char* a, const char* b);
+  // The same from the bytes of views (the parser's pieces of its input).
+  static std::unique_ptr<SimpleSelector> makeSimpleSelector(std::string_view name);
   std::unique_ptr<WildcardSelector> makeWildcardSelector();
   // Both arguments non-null.
   std::unique_ptr<DotSelector> makeDotSelector(const char* element, const char* className);
   std::unique_ptr<HashSelector> makeHashSelector(const char* element, const char* idName);
+  std::unique_ptr<DotSelector> makeDotSelector(std::string_view element, std::string_view className);
+  std::unique_ptr<HashSelector> makeHashSelector(std::string_view element, std::string_view idName);
   // Null when either argument is null (then both stay with the caller);
   // otherwise the new selector takes over both.
   std::unique_ptr<ContextualSelector> makeContextualSelector(

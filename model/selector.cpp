@@ -11,6 +11,15 @@ bool sameText(const Selector& self, const Selector* other) {
   return other != nullptr && other->text() == self.text();
 }
 
+// `a`, `mark` and `b` in one string, allocated once.
+std::string joined(std::string_view a, char mark, std::string_view b) {
+  std::string text;
+  text.reserve(a.size() + 1 + b.size());
+  text.append(a).push_back(mark);
+  text.append(b);
+  return text;
+}
+
 }  // namespace
 
 Selector::~Selector() = default;
@@ -30,14 +39,20 @@ bool WildcardSelector::matches(const Selector* other) const { return sameText(*t
 int WildcardSelector::type() const { return static_cast<int>(SelectorType::Wildcard); }
 
 DotSelector::DotSelector(const char* elementName, const char* classText)
-    : SimpleSelector(elementName), className(classText), fullText(element + "." + className) {}
+    : DotSelector(std::string_view(elementName), std::string_view(classText)) {}
+DotSelector::DotSelector(std::string_view elementName, std::string_view classText)
+    : SimpleSelector(std::string(elementName)),
+      className(classText),
+      fullText(joined(elementName, '.', classText)) {}
 DotSelector::~DotSelector() = default;
 const std::string& DotSelector::text() const { return fullText; }
 bool DotSelector::matches(const Selector* other) const { return sameText(*this, other); }
 int DotSelector::type() const { return static_cast<int>(SelectorType::Dot); }
 
 HashSelector::HashSelector(const char* elementName, const char* idText)
-    : SimpleSelector(elementName), idName(idText), fullText(element + "#" + idName) {}
+    : HashSelector(std::string_view(elementName), std::string_view(idText)) {}
+HashSelector::HashSelector(std::string_view elementName, std::string_view idText)
+    : SimpleSelector(std::string(elementName)), idName(idText), fullText(joined(elementName, '#', idText)) {}
 HashSelector::~HashSelector() = default;
 const std::string& HashSelector::text() const { return fullText; }
 bool HashSelector::matches(const Selector* other) const { return sameText(*this, other); }

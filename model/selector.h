@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/small_pool.h"
@@ -65,6 +66,7 @@ public:
 class DotSelector : public SimpleSelector {
 public:
   DotSelector(const char* elementName, const char* classText);
+  DotSelector(std::string_view elementName, std::string_view classText);
   ~DotSelector() override;
   const std::string& text() const override;
   bool matches(const Selector* other) const override;
@@ -78,6 +80,7 @@ public:
 class HashSelector : public SimpleSelector {
 public:
   HashSelector(const char* elementName, const char* idText);
+  HashSelector(std::string_view elementName, std::string_view idText);
   ~HashSelector() override;
   const std::string& text() const override;
   bool matches(const Selector* other) const override;

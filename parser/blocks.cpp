@@ -1,5 +1,7 @@
 #include "parser/blocks.h"
 
+#include <optional>
+
 #include "model/factory.h"
 #include "model/text.h"
 #include "parser/char_class.h"
@@ -9,30 +11,92 @@ namespace cssfilter {
 
 namespace {
 
-void endPiece(std::string& piece, SelectorList& list) {
-    if (piece.empty()) return;
-    normalizeSelector(piece);
-    list.push_back(selectorFromText(piece));
-    piece.clear();
+bool isCombinator(char c) { return c == '>' || c == '+'; }
+
+// Control bytes are dropped from a piece, and white space other than ' ' is
+// all control bytes.
+bool dropsOrFolds(char c) { return c == ' ' || isControlByte(c); }
+
+// The piece without the blanks at its ends, when it holds no other white
+// space and no control byte: then it is already tidy. Empty otherwise.
+std::optional<std::string_view> alreadyTidy(std::string_view piece) {
+    size_t first = 0;
+    size_t last = piece.size();
+    while (first < last && piece[first] == ' ') ++first;
+    while (last > first && piece[last - 1] == ' ') --last;
+    for (size_t i = first; i < last; ++i)
+        if (dropsOrFolds(piece[i])) return std::nullopt;
+    return piece.substr(first, last - first);
 }
 
-bool isCombinator(char c) { return c == '>' || c == '+'; }
+// Folds the white space of a trimmed piece in place (see normalizeSelector)
+// and returns its new length: the piece never grows, so the write position
+// stays at or behind the read position.
+size_t foldSpaces(char* piece, size_t size) {
+    size_t out = 0;
+    bool inSpaceRun = false;
+    bool afterCombinator = false;
+    for (size_t i = 0; i < size; ++i) {
+        const char c = piece[i];
+        if (isSpaceChar(c)) {
+            if (!inSpaceRun && !afterCombinator) piece[out++] = c;
+            inSpaceRun = true;
+            continue;
+        }
+        // A blank at the end of the output is the kept first character of
+        // the run that stands right before `c`.
+        if (isCombinator(c) && out > 0 && isSpaceChar(piece[out - 1])) --out;
+        piece[out++] = c;
+        inSpaceRun = false;
+        afterCombinator = isCombinator(c);
+    }
+    return out;
+}
+
+// Adds the selector of one comma-separated piece, if it keeps any bytes. Most
+// pieces hold no control byte and, once trimmed, no white space: their
+// selector is made from a view of the text; the others are tidied in
+// `scratch`.
+void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList& list) {
+    if (piece.size() >= 2) {
+        if (const auto tidy = alreadyTidy(piece)) {
+            list.push_back(selectorFromText(*tidy));
+            return;
+        }
+    } else if (piece.size() == 1 && !isControlByte(piece[0])) {
+        list.push_back(selectorFromText(piece));  // short pieces are kept as they are
+        return;
+    }
+    scratch.clear();
+    for (char c : piece)
+        if (!isControlByte(c)) scratch.push_back(c);
+    if (scratch.empty()) return;
+    normalizeSelector(scratch);
+    list.push_back(selectorFromText(scratch));
+}
+
+size_t countOf(std::string_view text, char c) {
+    size_t count = 0;
+    for (size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1)) ++count;
+    return count;
+}
 
 }  // namespace
 
 std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text) {
     if (text.empty()) return nullptr;
     auto list = CssFactory::instance().newSelectorList();
-    std::string piece;
-    for (char c : text) {
-        if (isControlByte(c)) continue;
-        if (c == ',') {
-            endPiece(piece, *list);
-        } else {
-            piece.push_back(c);
-        }
+    // At most one selector per piece: the list is sized once.
+    list->reserve(countOf(text, ',') + 1);
+    std::string scratch;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        const size_t end = comma == std::string_view::npos ? text.size() : comma;
+        addPieceSelector(text.substr(start, end - start), scratch, *list);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
     }
-    endPiece(piece, *list);
     return list;
 }
 
@@ -40,39 +104,21 @@ void normalizeSelector(std::string& piece) {
     if (piece.size() < 2) return;
     trimLeft(piece);
     trimRight(piece);
-
-    // One pass: a run of white space keeps its first character, and the white
-    // space right before and right after '>' or '+' goes.
-    std::string out;
-    out.reserve(piece.size());
-    bool inSpaceRun = false;
-    bool afterCombinator = false;
-    for (char c : piece) {
-        if (isSpaceChar(c)) {
-            if (!inSpaceRun && !afterCombinator) out.push_back(c);
-            inSpaceRun = true;
-            continue;
-        }
-        // A blank at the end of `out` is the kept first character of the run
-        // that stands right before `c`.
-        if (isCombinator(c) && !out.empty() && isSpaceChar(out.back())) out.pop_back();
-        out.push_back(c);
-        inSpaceRun = false;
-        afterCombinator = isCombinator(c);
-    }
-    piece.swap(out);
+    // A run of white space keeps its first character, and the white space
+    // right before and right after '>' or '+' goes.
+    piece.resize(foldSpaces(piece.data(), piece.size()));
 }
 
-std::unique_ptr<Selector> selectorFromText(const std::string& text) {
+std::unique_ptr<Selector> selectorFromText(std::string_view text) {
     CssFactory& factory = CssFactory::instance();
     if (text == "*") return factory.makeWildcardSelector();
-    if (size_t dot = text.find('.'); dot != std::string::npos) {
-        return factory.makeDotSelector(text.substr(0, dot).c_str(), text.c_str() + dot + 1);
+    if (size_t dot = text.find('.'); dot != std::string_view::npos) {
+        return factory.makeDotSelector(text.substr(0, dot), text.substr(dot + 1));
     }
-    if (size_t hash = text.find('#'); hash != std::string::npos) {
-        return factory.makeHashSelector(text.substr(0, hash).c_str(), text.c_str() + hash + 1);
+    if (size_t hash = text.find('#'); hash != std::string_view::npos) {
+        return factory.makeHashSelector(text.substr(0, hash), text.substr(hash + 1));
     }
-    return CssFactory::makeSimpleSelector(text.c_str());
+    return CssFactory::makeSimpleSelector(text);
 }
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text) {

@@ -20,7 +20,7 @@ void normalizeSelector(std::string& piece);
 
 // Makes the selector of one tidied piece: "*" a wildcard, a piece with a '.'
 // a class selector, with a '#' an id selector, anything else a simple one.
-std::unique_ptr<Selector> selectorFromText(const std::string& text);
+std::unique_ptr<Selector> selectorFromText(std::string_view text);
 
 // Cuts a block text into name/value pairs, filters their bytes and hands each
 // pair to addDeclarations; null for an empty text.

@@ -36,6 +36,13 @@ TEST(SelectorGroup, SplitsAtCommasAndTidiesEachPiece) {
         {"ul > li + li", "S[ul>li+li]"},
         {"a > > b", "S[a>>b]"},
         {"a\x01,\x1f" "b", "S[a] S[b]"},   // control characters are skipped
+        {"\x01", ""},                    // a piece of control characters alone is empty
+        {"\x01 ", "S[ ]"},               // ... and what is left of it counts
+        {"x\x01 ", "S[x]"},
+        {"a\x01 \x01 b", "S[a b]"},
+        {"\tdiv\t>\tp", "S[div>p]"},
+        {" p.note ", "D[p.note]"},
+        {"p.a b", "D[p.a b]"},
         {"*", "W[*]"},
         {"* ", "W[*]"},
         {"*.x", "D[*.x]"},
