@@ -1,6 +1,8 @@
 #include "parser/scanner.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +12,10 @@
 #include "parser/blocks.h"
 #include "parser/char_class.h"
 #include "parser/parser.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#endif
 
 namespace cssfilter {
 
@@ -48,19 +54,47 @@ bool commentTokenAt(std::string_view in, size_t pos) {
     return in[pos] == '-' && in[pos + 1] == '-' && in[pos + 2] == '>';
 }
 
-// The first index from `from` on whose byte has a class of `mask`, or `size`.
-size_t findRunClass(const char* data, size_t from, size_t size, uint8_t mask) {
-    size_t i = from;
-    // Eight bytes at a time: most bytes are in no class.
-    while (size - i >= 8) {
-        const uint8_t any = runClass(data[i]) | runClass(data[i + 1]) | runClass(data[i + 2]) |
-                            runClass(data[i + 3]) | runClass(data[i + 4]) | runClass(data[i + 5]) |
-                            runClass(data[i + 6]) | runClass(data[i + 7]);
-        if (any & mask) break;
-        i += 8;
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define CSSFILTER_SCAN_SSE2 1
+
+// runStopBits for sixteen bytes at once (the same sets as kRun's classes).
+uint32_t runStopBits16(const char* p, uint8_t endBit) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // 0x00..0x1F
+    __m128i stop = _mm_or_si128(_mm_or_si128(low, is('\x7F')), _mm_or_si128(is('*'), _mm_or_si128(is('!'), is('>'))));
+    if (endBit == EndsBlockRun) {
+        stop = _mm_or_si128(stop, is('}'));
+    } else {
+        stop = _mm_or_si128(stop, _mm_or_si128(is('{'), _mm_or_si128(is(';'), is('@'))));
     }
-    while (i < size && !(runClass(data[i]) & mask)) ++i;
-    return i;
+    return static_cast<uint32_t>(_mm_movemask_epi8(stop));
+}
+#endif
+
+// One bit for each of the `count` (at most sixteen) bytes at `p` that stops
+// a run of `endBit`: control bytes, tails of comment tokens and the bytes of
+// `endBit`.
+uint32_t runStopBits(const char* p, size_t count, uint8_t endBit) {
+#ifdef CSSFILTER_SCAN_SSE2
+    if (count == 16) return runStopBits16(p, endBit);
+#endif
+    const uint8_t mask = endBit | Dropped | TokenTail;
+    uint32_t bits = 0;
+    for (size_t k = 0; k < count; ++k)
+        if (runClass(p[k]) & mask) bits |= 1u << k;
+    return bits;
+}
+
+// Appends to a chunk that views chunkCopy, which is kept larger than the
+// chunk so that most appends are one memcpy.
+void appendToCopy(ParserState& s, const char* bytes, size_t count) {
+    const size_t used = s.chunk.size();
+    if (s.chunkCopy.size() - used < count) {
+        s.chunkCopy.resize(std::max({used + count, 2 * s.chunkCopy.size(), size_t{256}}));
+    }
+    std::memcpy(s.chunkCopy.data() + used, bytes, count);
+    s.chunk = std::string_view(s.chunkCopy.data(), used + count);
 }
 
 // Adds the input bytes [from, to) to the chunk. While they continue the
@@ -70,21 +104,19 @@ void addToChunk(ParserState& s, size_t from, size_t to) {
     if (from == to) return;
     const char* bytes = s.input.data() + from;
     const size_t count = to - from;
-    if (s.chunk.empty()) {
+    if (s.chunkCopied) {
+        appendToCopy(s, bytes, count);
+    } else if (s.chunk.empty()) {
         s.chunk = std::string_view(bytes, count);
-        s.chunkCopied = false;
-        return;
-    }
-    if (!s.chunkCopied && s.chunk.data() + s.chunk.size() == bytes) {
+    } else if (s.chunk.data() + s.chunk.size() == bytes) {
         s.chunk = std::string_view(s.chunk.data(), s.chunk.size() + count);
-        return;
-    }
-    if (!s.chunkCopied) {
-        s.chunkCopy.assign(s.chunk);
+    } else {
+        const std::string_view head = s.chunk;  // bytes of the input
+        s.chunk = std::string_view(s.chunkCopy.data(), 0);
         s.chunkCopied = true;
+        appendToCopy(s, head.data(), head.size());
+        appendToCopy(s, bytes, count);
     }
-    s.chunkCopy.append(bytes, count);
-    s.chunk = s.chunkCopy;
 }
 
 void clearChunk(ParserState& s) {
@@ -92,41 +124,55 @@ void clearChunk(ParserState& s) {
     s.chunkCopied = false;
 }
 
-// Takes the bytes from scanPos up to the next one that ends the run (a byte
-// of `endBit`, the end of the text) or begins a comment token; control bytes
-// are dropped. Each of these bytes, met one at a time by the chunk loops,
-// would be taken or dropped the same way with nothing else happening. False
-// when nothing was taken.
-bool takePlainRun(ParserState& s, uint8_t endBit) {
+// Scans from scanPos for the end of the run: the first byte of `endBit`, the
+// start of a comment token, or the end of the text. The bytes between the
+// control bytes met on the way are added to the chunk, all but the last
+// piece, which starts at `pieceStart` on return.
+size_t scanRun(ParserState& s, uint8_t endBit, size_t& pieceStart) {
     const char* data = s.input.data();
     const size_t size = s.input.size();
     const size_t start = s.scanPos;
-    size_t pieceStart = start;  // the first byte not yet added
-    size_t i = start;
-    for (;;) {
-        i = findRunClass(data, i, size, endBit | Dropped | TokenTail);
-        if (i == size) break;
-        const uint8_t cls = runClass(data[i]);
-        if (cls & endBit) break;
-        if (cls & Dropped) {
-            addToChunk(s, pieceStart, i);
-            pieceStart = ++i;
-            continue;
+    // Sixteen bytes at a time; most of them stop nothing.
+    for (size_t block = start; block < size; block += 16) {
+        const size_t count = size - block < 16 ? size - block : 16;
+        for (uint32_t bits = runStopBits(data + block, count, endBit); bits != 0; bits &= bits - 1) {
+            const size_t i = block + static_cast<size_t>(std::countr_zero(bits));
+            const uint8_t cls = runClass(data[i]);
+            if (cls & endBit) return i;
+            if (cls & Dropped) {
+                addToChunk(s, pieceStart, i);
+                pieceStart = i + 1;
+                continue;
+            }
+            // A token's tail: '*' of "/*", '!' of "<!--", '>' of "-->". Only a
+            // token that starts within this run counts (one before it was
+            // dealt with by whatever ended the run before).
+            const size_t back = data[i] == '>' ? 2 : 1;
+            if (i - start >= back && commentTokenAt(s.input, i - back)) return i - back;
         }
-        // A token's tail: '*' of "/*", '!' of "<!--", '>' of "-->". Only a
-        // token that starts within this run counts (one before it was dealt
-        // with by whatever ended the run before).
-        const size_t back = data[i] == '>' ? 2 : 1;
-        if (i - start >= back && commentTokenAt(s.input, i - back)) {
-            i -= back;
-            break;
-        }
-        ++i;
     }
-    if (i == start) return false;
-    addToChunk(s, pieceStart, i);
-    s.scanPos = i;
+    return size;
+}
+
+// Takes the bytes from scanPos up to the end of the run; control bytes are
+// dropped. Each of these bytes, met one at a time by the chunk loops, would
+// be taken or dropped the same way with nothing else happening. False when
+// nothing was taken.
+bool takePlainRun(ParserState& s, uint8_t endBit) {
+    size_t pieceStart = s.scanPos;
+    const size_t end = scanRun(s, endBit, pieceStart);
+    if (end == s.scanPos) return false;
+    addToChunk(s, pieceStart, end);
+    s.scanPos = end;
     return true;
+}
+
+// skipComments, called only where a comment token may start: each of them
+// begins with '/', '<' or '-'.
+void skipCommentsAt(ParserState& s) {
+    if (atEnd(s)) return;
+    const char c = current(s);
+    if (c == '/' || c == '<' || c == '-') skipComments(s);
 }
 
 // Takes the one byte at scanPos (dropped when it is a control byte).
@@ -141,7 +187,7 @@ bool collectSelector(ParserState& s) {
     clearChunk(s);
     auto stops = [&] { return atEnd(s) || current(s) == '{' || current(s) == ';'; };
     while (!stops()) {
-        skipComments(s);
+        skipCommentsAt(s);
         if (stops()) break;
         if (takePlainRun(s, EndsSelectorRun)) continue;
         if (current(s) == '@') s.scanState = ScanState::InAtRule;
@@ -173,7 +219,7 @@ void collectBlock(ParserState& s) {
     clearChunk(s);
     auto stops = [&] { return atEnd(s) || current(s) == '}'; };
     while (!stops()) {
-        skipComments(s);
+        skipCommentsAt(s);
         if (stops()) break;
         if (takePlainRun(s, EndsBlockRun)) continue;
         takeByte(s);
@@ -226,7 +272,7 @@ void nextChunk(ParserState& state) {
 
     bool done = false;
     while (!done && !atEnd(state)) {
-        skipComments(state);
+        skipCommentsAt(state);
         if (state.scanState == ScanState::ExpectSelector) {
             done = collectSelector(state);
         } else {

@@ -24,8 +24,9 @@ struct ParserState {
     size_t scanPos = 0;      // next byte to examine; never beyond the end
     ScanState scanState = ScanState::ExpectSelector;
     // What the last nextChunk collected: a view of the input while the chunk
-    // is one unbroken run of it, else of chunkCopy, where its pieces were
-    // joined (a dropped control byte or a skipped comment breaks the run).
+    // is one unbroken run of it, else of the start of chunkCopy, where its
+    // pieces were joined (a dropped control byte or a skipped comment breaks
+    // the run). chunkCopy is room for that, often longer than the chunk.
     std::string_view chunk;
     std::string chunkCopy;
     bool chunkCopied = false;  // whether `chunk` views chunkCopy
