@@ -103,4 +103,8 @@ std::unique_ptr<Rule> CssFactory::makeRule(std::unique_ptr<SelectorList>&& selec
 
 std::unique_ptr<Rule> CssFactory::makeRule() { return std::make_unique<Rule>(); }
 
+std::unique_ptr<Rule> CssFactory::makeRule(SelectorList& selectors, DeclarationList& declarations) {
+  return std::make_unique<Rule>(&selectors, &declarations);
+}
+
 }  // namespace cssfilter

@@ -49,6 +49,9 @@ public:
   std::unique_ptr<Rule> makeRule(std::unique_ptr<SelectorList>&& selectors,
                                  std::unique_ptr<DeclarationList>&& declarations);
   std::unique_ptr<Rule> makeRule();
+  // The rule takes over the elements of both lists, in order; the list
+  // objects stay the caller's, empty.
+  std::unique_ptr<Rule> makeRule(SelectorList& selectors, DeclarationList& declarations);
 
   CssFactory(const CssFactory&) = delete;
   CssFactory& operator=(const CssFactory&) = delete;

@@ -83,20 +83,27 @@ size_t countOf(std::string_view text, char c) {
 
 }  // namespace
 
-std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text) {
-    if (text.empty()) return nullptr;
-    auto list = CssFactory::instance().newSelectorList();
+bool parseSelectorGroup(std::string_view text, SelectorList& list) {
+    list.clear();
+    if (text.empty()) return false;
     // At most one selector per piece: the list is sized once.
-    list->reserve(countOf(text, ',') + 1);
+    list.reserve(countOf(text, ',') + 1);
     std::string scratch;
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
         const size_t end = comma == std::string_view::npos ? text.size() : comma;
-        addPieceSelector(text.substr(start, end - start), scratch, *list);
+        addPieceSelector(text.substr(start, end - start), scratch, list);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
+    return true;
+}
+
+std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text) {
+    if (text.empty()) return nullptr;
+    auto list = CssFactory::instance().newSelectorList();
+    parseSelectorGroup(text, *list);
     return list;
 }
 

@@ -12,6 +12,8 @@ namespace cssfilter {
 // Splits a selector text at its commas into tidied selectors; null for an
 // empty text. Every non-empty piece gives a selector.
 std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text);
+// The same into `list`, which is emptied first; false for an empty text.
+bool parseSelectorGroup(std::string_view text, SelectorList& list);
 
 // Trims the piece, folds runs of white space to their first character and
 // removes the white space around '>' and '+'. Pieces of fewer than two bytes

@@ -287,18 +287,21 @@ int32_t parseRules(ParserState& state, Stylesheet& sheet) {
     if (isHtmlDocument(state)) return -1;
 
     CssFactory& factory = CssFactory::instance();
-    std::unique_ptr<SelectorList> selectors;
+    // One selector list for every rule: each rule takes over its elements.
+    SelectorList selectors;
+    bool haveSelectors = false;
     std::unique_ptr<DeclarationList> declarations;
     do {
         nextChunk(state);
         if (state.scanState == ScanState::InRuleBlock) {
-            selectors = parseSelectorGroup(state.chunk);
+            haveSelectors = parseSelectorGroup(state.chunk, selectors);
         } else if (state.scanState == ScanState::BlockComplete) {
             declarations = parseDeclarationBlock(state.chunk);
-            if (selectors && declarations) {
-                sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+            if (haveSelectors && declarations) {
+                sheet.addRule(factory.makeRule(selectors, *declarations));
             }
-            selectors.reset();
+            selectors.clear();
+            haveSelectors = false;
             declarations.reset();
             state.scanState = ScanState::ExpectSelector;
         }

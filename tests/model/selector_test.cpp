@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/declaration.h"
@@ -31,6 +32,12 @@ TEST(SelectorTest, TextsAndTypes) {
       {factory().makeDotSelector("p", "note"), "p.note", SelectorType::Dot},
       {factory().makeHashSelector("h1", "top"), "h1#top", SelectorType::Hash},
       {factory().makeHashSelector("", ""), "#", SelectorType::Hash},
+      // from views, which need not end where the selector's text does
+      {CssFactory::makeSimpleSelector(std::string_view("div p, h1").substr(0, 5)), "div p", SelectorType::Simple},
+      {factory().makeDotSelector(std::string_view("p.note").substr(0, 1), std::string_view("p.note").substr(2)),
+       "p.note", SelectorType::Dot},
+      {factory().makeHashSelector(std::string_view(), std::string_view("top{").substr(0, 3)), "#top",
+       SelectorType::Hash},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.selector->text(), c.text);
@@ -153,6 +160,23 @@ TEST(RuleTest, MakeRuleTakesOverBothLists) {
   EXPECT_TRUE(rule->matches(CssFactory::makeSimpleSelector("h1").get()));
   EXPECT_FALSE(rule->matches(CssFactory::makeSimpleSelector("H1").get()));
   EXPECT_FALSE(rule->matches(nullptr));
+}
+
+TEST(RuleTest, MakeRuleFromListObjectsTakesOverTheirElements) {
+  SelectorList selectors;
+  selectors.push_back(CssFactory::makeSimpleSelector("p"));
+  selectors.push_back(CssFactory::makeSimpleSelector("h1"));
+  DeclarationList declarations;
+  declarations.push_back(CssFactory::makeDeclaration(32, "red"));
+
+  auto rule = factory().makeRule(selectors, declarations);
+  EXPECT_TRUE(selectors.empty());
+  EXPECT_TRUE(declarations.empty());
+  ASSERT_EQ(rule->selectors.size(), 2u);
+  EXPECT_EQ(rule->selectors[0]->text(), "p");
+  EXPECT_EQ(rule->selectors[1]->text(), "h1");
+  ASSERT_EQ(rule->declarations.size(), 1u);
+  EXPECT_EQ(rule->declarations[0]->value(), "red");
 }
 
 TEST(RuleTest, MissingListGivesEmptyRuleAndLeavesTheOther) {
