@@ -75,10 +75,7 @@ uint32_t runStopBits16(const char* p, uint8_t endBit) {
 // One bit for each of the `count` (at most sixteen) bytes at `p` that stops
 // a run of `endBit`: control bytes, tails of comment tokens and the bytes of
 // `endBit`.
-uint32_t runStopBits(const char* p, size_t count, uint8_t endBit) {
-#ifdef CSSFILTER_SCAN_SSE2
-    if (count == 16) return runStopBits16(p, endBit);
-#endif
+uint32_t runStopBitsByTable(const char* p, size_t count, uint8_t endBit) {
     const uint8_t mask = endBit | Dropped | TokenTail;
     uint32_t bits = 0;
     for (size_t k = 0; k < count; ++k)
@@ -86,13 +83,20 @@ uint32_t runStopBits(const char* p, size_t count, uint8_t endBit) {
     return bits;
 }
 
+#ifndef CSSFILTER_SCAN_SSE2
+uint32_t runStopBits16(const char* p, uint8_t endBit) { return runStopBitsByTable(p, 16, endBit); }
+#endif
+
+// Makes room in chunkCopy for `count` more bytes after the `used` ones.
+void growCopy(ParserState& s, size_t used, size_t count) {
+    s.chunkCopy.resize(std::max(std::max(used + count, 2 * s.chunkCopy.size()), size_t{256}));
+}
+
 // Appends to a chunk that views chunkCopy, which is kept larger than the
 // chunk so that most appends are one memcpy.
 void appendToCopy(ParserState& s, const char* bytes, size_t count) {
     const size_t used = s.chunk.size();
-    if (s.chunkCopy.size() - used < count) {
-        s.chunkCopy.resize(std::max({used + count, 2 * s.chunkCopy.size(), size_t{256}}));
-    }
+    if (s.chunkCopy.size() - used < count) growCopy(s, used, count);
     std::memcpy(s.chunkCopy.data() + used, bytes, count);
     s.chunk = std::string_view(s.chunkCopy.data(), used + count);
 }
@@ -134,8 +138,9 @@ size_t scanRun(ParserState& s, uint8_t endBit, size_t& pieceStart) {
     const size_t start = s.scanPos;
     // Sixteen bytes at a time; most of them stop nothing.
     for (size_t block = start; block < size; block += 16) {
-        const size_t count = size - block < 16 ? size - block : 16;
-        for (uint32_t bits = runStopBits(data + block, count, endBit); bits != 0; bits &= bits - 1) {
+        const size_t count = size - block;
+        uint32_t bits = count >= 16 ? runStopBits16(data + block, endBit) : runStopBitsByTable(data + block, count, endBit);
+        for (; bits != 0; bits &= bits - 1) {
             const size_t i = block + static_cast<size_t>(std::countr_zero(bits));
             const uint8_t cls = runClass(data[i]);
             if (cls & endBit) return i;
