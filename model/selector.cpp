@@ -13,10 +13,9 @@ bool sameText(const Selector& self, const Selector* other) {
 
 // `a`, `mark` and `b` in one string, allocated once.
 std::string joined(std::string_view a, char mark, std::string_view b) {
-  std::string text;
-  text.reserve(a.size() + 1 + b.size());
-  text.append(a).push_back(mark);
-  text.append(b);
+  std::string text(a.size() + 1 + b.size(), mark);
+  a.copy(text.data(), a.size());
+  b.copy(text.data() + a.size() + 1, b.size());
   return text;
 }
 
