@@ -15,6 +15,7 @@
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
+#define CSSFILTER_SCAN_SSE2 1
 #endif
 
 namespace cssfilter {
@@ -54,10 +55,20 @@ bool commentTokenAt(std::string_view in, size_t pos) {
     return in[pos] == '-' && in[pos + 1] == '-' && in[pos + 2] == '>';
 }
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define CSSFILTER_SCAN_SSE2 1
+// One bit for each of the `count` (at most sixteen) bytes at `p` that stops
+// a run of `endBit`: control bytes, tails of comment tokens and the bytes of
+// `endBit`.
+uint32_t runStopBitsByTable(const char* p, size_t count, uint8_t endBit) {
+    const uint8_t mask = endBit | Dropped | TokenTail;
+    uint32_t bits = 0;
+    for (size_t k = 0; k < count; ++k)
+        if (runClass(p[k]) & mask) bits |= 1u << k;
+    return bits;
+}
 
-// runStopBits for sixteen bytes at once (the same sets as kRun's classes).
+// runStopBitsByTable for sixteen bytes, compared all at once (the same byte
+// sets as kRun's classes).
+#ifdef CSSFILTER_SCAN_SSE2
 uint32_t runStopBits16(const char* p, uint8_t endBit) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
@@ -70,20 +81,7 @@ uint32_t runStopBits16(const char* p, uint8_t endBit) {
     }
     return static_cast<uint32_t>(_mm_movemask_epi8(stop));
 }
-#endif
-
-// One bit for each of the `count` (at most sixteen) bytes at `p` that stops
-// a run of `endBit`: control bytes, tails of comment tokens and the bytes of
-// `endBit`.
-uint32_t runStopBitsByTable(const char* p, size_t count, uint8_t endBit) {
-    const uint8_t mask = endBit | Dropped | TokenTail;
-    uint32_t bits = 0;
-    for (size_t k = 0; k < count; ++k)
-        if (runClass(p[k]) & mask) bits |= 1u << k;
-    return bits;
-}
-
-#ifndef CSSFILTER_SCAN_SSE2
+#else
 uint32_t runStopBits16(const char* p, uint8_t endBit) { return runStopBitsByTable(p, 16, endBit); }
 #endif
 

@@ -167,6 +167,23 @@ struct ReferenceScanner {
     }
 };
 
+// Every chunk, state and position of the fast scanner on `text` are those of
+// the byte-at-a-time one.
+void expectSameChunks(const std::string& text) {
+    ParserState fast;
+    ASSERT_TRUE(setInput(fast, text.c_str()));
+    ReferenceScanner slow;
+    slow.in = text;
+    do {
+        nextChunk(fast);
+        slow.next();
+        ASSERT_EQ(fast.chunk, slow.chunk) << text;
+        ASSERT_EQ(fast.scanState, slow.state) << text;
+        ASSERT_EQ(fast.scanPos, slow.pos) << text;
+        if (slow.state == ScanState::BlockComplete) fast.scanState = slow.state = ScanState::ExpectSelector;
+    } while (!atEnd(fast));
+}
+
 TEST(Scanner, AgreesWithAByteAtATimeScanner) {
     std::mt19937 random(7);
     const std::vector<std::string> pieces = {"{", "}", ";", "@", "/*", "*/", "<!--", "-->", "/", "*", "<",
@@ -176,19 +193,20 @@ TEST(Scanner, AgreesWithAByteAtATimeScanner) {
         std::string text;
         size_t count = 1 + random() % 30;
         for (size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        expectSameChunks(text);
+    }
+}
 
-        ParserState fast;
-        ASSERT_TRUE(setInput(fast, text.c_str()));
-        ReferenceScanner slow;
-        slow.in = text;
-        do {
-            nextChunk(fast);
-            slow.next();
-            ASSERT_EQ(fast.chunk, slow.chunk) << text;
-            ASSERT_EQ(fast.scanState, slow.state) << text;
-            ASSERT_EQ(fast.scanPos, slow.pos) << text;
-            if (slow.state == ScanState::BlockComplete) fast.scanState = slow.state = ScanState::ExpectSelector;
-        } while (!atEnd(fast));
+// The scanner tests many bytes at once where it can and one at a time near
+// the end of the text: each byte value, at each place in a block, in a
+// selector text and in a block text.
+TEST(Scanner, AgreesForEveryByteAnywhere) {
+    for (int byte = 1; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        for (size_t at : {0, 1, 7, 14, 15, 16, 17, 31}) {
+            expectSameChunks(std::string(at, 'x') + c + std::string(40 - at, 'y') + "{" + std::string(at, 'p') + c +
+                             std::string(40 - at, 'q') + "} z" + c);
+        }
     }
 }
 
