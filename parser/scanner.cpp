@@ -92,23 +92,19 @@ void growCopy(ParserState& s, size_t used, size_t count) {
 
 // Appends to a chunk that views chunkCopy, which is kept larger than the
 // chunk so that most appends are one memcpy.
-void appendToCopy(ParserState& s, const char* bytes, size_t count) {
+inline void appendToCopy(ParserState& s, const char* bytes, size_t count) {
     const size_t used = s.chunk.size();
     if (s.chunkCopy.size() - used < count) growCopy(s, used, count);
     std::memcpy(s.chunkCopy.data() + used, bytes, count);
     s.chunk = std::string_view(s.chunkCopy.data(), used + count);
 }
 
-// Adds the input bytes [from, to) to the chunk. While they continue the
-// chunk's run of the input, the chunk stays a view of the input; the first
-// gap copies it into chunkCopy.
-void addToChunk(ParserState& s, size_t from, size_t to) {
+// addToChunk for a chunk that is still a view of the input (or empty).
+void addToViewedChunk(ParserState& s, size_t from, size_t to) {
     if (from == to) return;
     const char* bytes = s.input.data() + from;
     const size_t count = to - from;
-    if (s.chunkCopied) {
-        appendToCopy(s, bytes, count);
-    } else if (s.chunk.empty()) {
+    if (s.chunk.empty()) {
         s.chunk = std::string_view(bytes, count);
     } else if (s.chunk.data() + s.chunk.size() == bytes) {
         s.chunk = std::string_view(s.chunk.data(), s.chunk.size() + count);
@@ -118,6 +114,17 @@ void addToChunk(ParserState& s, size_t from, size_t to) {
         s.chunkCopied = true;
         appendToCopy(s, head.data(), head.size());
         appendToCopy(s, bytes, count);
+    }
+}
+
+// Adds the input bytes [from, to) to the chunk. While they continue the
+// chunk's run of the input, the chunk stays a view of the input; the first
+// gap copies it into chunkCopy.
+inline void addToChunk(ParserState& s, size_t from, size_t to) {
+    if (s.chunkCopied) {
+        appendToCopy(s, s.input.data() + from, to - from);
+    } else {
+        addToViewedChunk(s, from, to);
     }
 }
 
