@@ -29,14 +29,19 @@ std::optional<std::string_view> alreadyTidy(std::string_view piece) {
     return piece.substr(first, last - first);
 }
 
-// Folds the white space of a trimmed piece in place (see normalizeSelector)
-// and returns its new length: the piece never grows, so the write position
-// stays at or behind the read position.
-size_t foldSpaces(char* piece, size_t size) {
+// Tidies the `size` bytes at `piece` in place (see normalizeSelector) and
+// returns how many are left. The tidied bytes are written from the start,
+// never ahead of the byte being read.
+size_t tidyInPlace(char* piece, size_t size) {
+    if (size < 2) return size;
+    size_t first = 0;
+    size_t last = size;
+    while (first < last && isSpaceChar(piece[first])) ++first;
+    while (last > first && isSpaceChar(piece[last - 1])) --last;
     size_t out = 0;
     bool inSpaceRun = false;
     bool afterCombinator = false;
-    for (size_t i = 0; i < size; ++i) {
+    for (size_t i = first; i < last; ++i) {
         const char c = piece[i];
         if (isSpaceChar(c)) {
             if (!inSpaceRun && !afterCombinator) piece[out++] = c;
@@ -67,12 +72,12 @@ void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList
         list.push_back(selectorFromText(piece));  // short pieces are kept as they are
         return;
     }
-    scratch.clear();
+    if (scratch.size() < piece.size()) scratch.resize(piece.size());
+    size_t kept = 0;
     for (char c : piece)
-        if (!isControlByte(c)) scratch.push_back(c);
-    if (scratch.empty()) return;
-    normalizeSelector(scratch);
-    list.push_back(selectorFromText(scratch));
+        if (!isControlByte(c)) scratch[kept++] = c;
+    if (kept == 0) return;
+    list.push_back(selectorFromText(std::string_view(scratch.data(), tidyInPlace(scratch.data(), kept))));
 }
 
 size_t countOf(std::string_view text, char c) {
@@ -107,14 +112,7 @@ std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text) {
     return list;
 }
 
-void normalizeSelector(std::string& piece) {
-    if (piece.size() < 2) return;
-    trimLeft(piece);
-    trimRight(piece);
-    // A run of white space keeps its first character, and the white space
-    // right before and right after '>' or '+' goes.
-    piece.resize(foldSpaces(piece.data(), piece.size()));
-}
+void normalizeSelector(std::string& piece) { piece.resize(tidyInPlace(piece.data(), piece.size())); }
 
 std::unique_ptr<Selector> selectorFromText(std::string_view text) {
     CssFactory& factory = CssFactory::instance();
