@@ -85,9 +85,12 @@ uint32_t runStopBits16(const char* p, uint8_t endBit) {
 uint32_t runStopBits16(const char* p, uint8_t endBit) { return runStopBitsByTable(p, 16, endBit); }
 #endif
 
-// Makes room in chunkCopy for `count` more bytes after the `used` ones.
+// Makes room in chunkCopy for `count` more bytes after the `used` ones,
+// doubling it while that stays below the largest size a string can have.
 void growCopy(ParserState& s, size_t used, size_t count) {
-    s.chunkCopy.resize(std::max(std::max(used + count, 2 * s.chunkCopy.size()), size_t{256}));
+    const size_t size = s.chunkCopy.size();
+    const size_t doubled = size <= s.chunkCopy.max_size() / 2 ? 2 * size : size;
+    s.chunkCopy.resize(std::max({used + count, doubled, size_t{256}}));
 }
 
 // Appends to a chunk that views chunkCopy, which is kept larger than the

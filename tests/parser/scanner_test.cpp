@@ -85,6 +85,9 @@ TEST(Scanner, ChunksViewTheInputUnlessPiecesAreJoined) {
         {"a<!--<!--bc {", "a<!--bc ", false},  // one "<!--" is skipped, the next one kept
         {"a@b {", "a@b ", true},             // an at-rule's text is a chunk like any other
         {"h1 { color: red; -->x }", "h1 ", true},
+        // a long chunk joined piece by piece
+        {std::string(300, 'a') + "\n" + std::string(300, 'b') + "\t" + std::string(300, 'c') + "{",
+         std::string(300, 'a') + std::string(300, 'b') + std::string(300, 'c'), false},
     };
     for (const auto& c : cases) {
         ParserState state;
