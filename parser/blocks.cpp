@@ -18,7 +18,7 @@ bool isCombinator(char c) { return c == '>' || c == '+'; }
 bool dropsOrFolds(char c) { return c == ' ' || isControlByte(c); }
 
 // The piece without the blanks at its ends, when it holds no other white
-// space and no control byte: then it is already tidy. Empty otherwise.
+// space and no control byte (then it is already tidy); nullopt otherwise.
 std::optional<std::string_view> alreadyTidy(std::string_view piece) {
     size_t first = 0;
     size_t last = piece.size();
