@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -350,13 +351,18 @@ bool parseColorComponent(const std::string& piece, uint32_t& out) {
 void compactColorFunctions(std::string& text) {
   // Without "rgb" nothing changes; most values have none.
   if (text.find("rgb") == std::string::npos) return;
+  text.resize(compactColorFunctions(text.data(), text.size()));
+}
+
+size_t compactColorFunctions(char* text, size_t size) {
+  const auto startsCall = [&](size_t at) { return size - at >= 3 && std::memcmp(text + at, "rgb", 3) == 0; };
   size_t write = 0;
   bool inside = false;
-  for (size_t read = 0; read < text.size();) {
-    if (!inside && text.compare(read, 3, "rgb") == 0) {
+  for (size_t read = 0; read < size;) {
+    if (!inside && startsCall(read)) {
       size_t length = 3;
-      if (read + length < text.size() && text[read + length] == 'a') ++length;
-      if (read + length < text.size() && text[read + length] == '(') {
+      if (read + length < size && text[read + length] == 'a') ++length;
+      if (read + length < size && text[read + length] == '(') {
         ++length;
         for (size_t i = 0; i < length; ++i) text[write++] = text[read++];
         inside = true;
@@ -368,7 +374,7 @@ void compactColorFunctions(std::string& text) {
     if (c == ')') inside = false;
     text[write++] = c;
   }
-  text.resize(write);
+  return write;
 }
 
 }  // namespace cssfilter

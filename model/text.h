@@ -39,6 +39,9 @@ inline bool isAlphaChar(char c) {
   return detail::charClassTable[static_cast<unsigned char>(c)] &
          (detail::kCharUpper | detail::kCharLower);
 }
+inline bool isUpperChar(char c) {
+  return detail::charClassTable[static_cast<unsigned char>(c)] & detail::kCharUpper;
+}
 inline bool isAlnumChar(char c) {
   return detail::charClassTable[static_cast<unsigned char>(c)] &
          (detail::kCharUpper | detail::kCharLower | detail::kCharDigit);
@@ -57,6 +60,8 @@ inline char toUpperChar(char c) {
 
 // Removes one leading and one trailing quote (" or '), when both ends are quotes.
 void unquote(std::string& text);
+// The same as a view: `text` itself, or its bytes inside the quotes.
+std::string_view unquoted(std::string_view text);
 
 // Splits `text` into the maximal runs of bytes not in `delimiters`.
 struct Tokenizer {

@@ -1,6 +1,5 @@
 #include <array>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "model/properties.h"
 #include "parser/declarations.h"
@@ -24,13 +23,25 @@ constexpr SideIds kPaddingIds = {kPropPaddingTop, kPropPaddingRight, kPropPaddin
 
 enum Side { Top = 0, Right = 1, Bottom = 2, Left = 3 };
 
+// Up to four words of a box shorthand, and how many words there were.
+struct BoxWords {
+    std::array<std::string_view, 4> words;
+    size_t count = 0;
+
+    void add(std::string_view word) {
+        if (count < words.size()) words[count] = word;
+        ++count;
+    }
+};
+
 // Spreads one to four words over the four sides. The order of the offered
 // declarations decides which value survives resolution, so it is kept
 // exactly: one and two words go top, bottom, right, left; three words put
 // the bottom last. No words, or five and more, offer nothing.
-void applyBoxRule(DeclarationList& list, const std::vector<std::string>& words, const SideIds& ids) {
-    auto offer = [&](Side side, const std::string& value) { addDeclaration(list, ids[side], value); };
-    switch (words.size()) {
+void applyBoxRule(DeclarationList& list, const BoxWords& box, const SideIds& ids) {
+    const auto& words = box.words;
+    auto offer = [&](Side side, std::string_view value) { addDeclaration(list, ids[side], value); };
+    switch (box.count) {
         case 1:
             offer(Top, words[0]);
             offer(Bottom, words[0]);
@@ -60,27 +71,37 @@ void applyBoxRule(DeclarationList& list, const std::vector<std::string>& words, 
     }
 }
 
+// The words of a box shorthand's value over the four sides.
+void applyBoxRule(DeclarationList& list, std::string_view value, const SideIds& ids) {
+    ShorthandWords words(value);
+    BoxWords box;
+    // A fifth word already means that nothing is offered.
+    for (std::string_view word; box.count <= 4 && words.next(word);) box.add(word);
+    applyBoxRule(list, box, ids);
+}
+
 enum class BorderKind { Ignored, Width, Style, Color };
+
+// The pixel text of a border width keyword.
+std::string_view widthKeywordText(int px) {
+    switch (px) {
+        case 2: return "2px";
+        case 4: return "4px";
+        default: return "6px";
+    }
+}
 
 // Sorts one word of a border shorthand; `value` receives what is passed on
 // (a width keyword becomes its pixel text).
-BorderKind sortBorderWord(const std::string& word, std::string& value) {
-    if (isLength(word)) {
-        value = word;
-        return BorderKind::Width;
-    }
+BorderKind sortBorderWord(std::string_view word, std::string_view& value) {
+    value = word;
+    if (isLength(word)) return BorderKind::Width;
     if (int px = borderWidthKeywordPx(word); px != 0) {
-        value = std::to_string(px) + "px";
+        value = widthKeywordText(px);
         return BorderKind::Width;
     }
-    if (isBorderStyle(word)) {
-        value = word;
-        return BorderKind::Style;
-    }
-    if (isColor(word)) {
-        value = word;
-        return BorderKind::Color;
-    }
+    if (isBorderStyle(word)) return BorderKind::Style;
+    if (isColor(word)) return BorderKind::Color;
     return BorderKind::Ignored;
 }
 
@@ -96,8 +117,9 @@ void expandBorderSide(DeclarationList& list, std::string_view side, std::string_
     const int16_t styleId = kBorderStyleIds[index];
     const int16_t colorId = kBorderColorIds[index];
 
-    std::string passed;
-    for (const std::string& word : splitWords(value)) {
+    ShorthandWords words(value);
+    std::string_view passed;
+    for (std::string_view word; words.next(word);) {
         switch (sortBorderWord(word, passed)) {
             case BorderKind::Width: addDeclaration(list, widthId, passed); break;
             case BorderKind::Style: addDeclaration(list, styleId, passed); break;
@@ -108,16 +130,14 @@ void expandBorderSide(DeclarationList& list, std::string_view side, std::string_
 }
 
 void expandBorder(DeclarationList& list, std::string_view value) {
-    std::vector<std::string> widths, styles, colors;
-    widths.reserve(4);
-    styles.reserve(4);
-    colors.reserve(4);
-    std::string passed;
-    for (const std::string& word : splitWords(value)) {
+    BoxWords widths, styles, colors;
+    ShorthandWords words(value);
+    std::string_view passed;
+    for (std::string_view word; words.next(word);) {
         switch (sortBorderWord(word, passed)) {
-            case BorderKind::Width: widths.push_back(passed); break;
-            case BorderKind::Style: styles.push_back(passed); break;
-            case BorderKind::Color: colors.push_back(passed); break;
+            case BorderKind::Width: widths.add(passed); break;
+            case BorderKind::Style: styles.add(passed); break;
+            case BorderKind::Color: colors.add(passed); break;
             case BorderKind::Ignored: break;
         }
     }
@@ -127,23 +147,23 @@ void expandBorder(DeclarationList& list, std::string_view value) {
 }
 
 void expandBorderColor(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kBorderColorIds);
+    applyBoxRule(list, value, kBorderColorIds);
 }
 
 void expandBorderStyle(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kBorderStyleIds);
+    applyBoxRule(list, value, kBorderStyleIds);
 }
 
 void expandBorderWidth(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kBorderWidthIds);
+    applyBoxRule(list, value, kBorderWidthIds);
 }
 
 void expandMargin(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kMarginIds);
+    applyBoxRule(list, value, kMarginIds);
 }
 
 void expandPadding(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kPaddingIds);
+    applyBoxRule(list, value, kPaddingIds);
 }
 
 }  // namespace cssfilter

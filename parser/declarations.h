@@ -12,6 +12,13 @@ namespace cssfilter {
 // reduced to longhands first. Nothing here reports an error: whatever does
 // not fit is dropped.
 
+// Cuts the declarations out of the text of a block (between its braces) and
+// dispatches each. A declaration ends at ';' or at the end of the text; its
+// name is the name bytes before its first ':', its value the value bytes
+// after it, with every white space byte after the value's first kept byte
+// turned into a blank. All other bytes are dropped.
+void addDeclarationBlock(DeclarationList& list, std::string_view block);
+
 // Dispatches one name/value pair of a declaration block.
 void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value);
 

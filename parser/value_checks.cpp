@@ -1,6 +1,7 @@
 #include "parser/value_checks.h"
 
 #include <array>
+#include <cstring>
 #include <span>
 
 #include "model/color.h"
@@ -205,20 +206,17 @@ bool isDigitsOnly(std::string_view text) {
 // heap otherwise. The caller's text is never changed and must outlive this.
 class FoldedCopy {
 public:
-    explicit FoldedCopy(std::string_view text) {
+    explicit FoldedCopy(std::string_view text) : view_(text) {
         size_t firstCapital = 0;
-        while (firstCapital < text.size() && toLowerChar(text[firstCapital]) == text[firstCapital])
-            ++firstCapital;
-        if (firstCapital == text.size()) {
-            view_ = text;
-            return;
-        }
+        while (firstCapital < text.size() && !isUpperChar(text[firstCapital])) ++firstCapital;
+        if (firstCapital == text.size()) return;
         char* out = small_;
         if (text.size() > sizeof small_) {
-            large_.resize(text.size());
-            out = large_.data();
+            large_ = std::make_unique<char[]>(text.size());
+            out = large_.get();
         }
-        for (size_t i = 0; i < text.size(); ++i) out[i] = toLowerChar(text[i]);
+        std::memcpy(out, text.data(), firstCapital);
+        for (size_t i = firstCapital; i < text.size(); ++i) out[i] = toLowerChar(text[i]);
         view_ = std::string_view(out, text.size());
     }
     FoldedCopy(const FoldedCopy&) = delete;
@@ -226,9 +224,9 @@ public:
     std::string_view view() const { return view_; }
 
 private:
-    char small_[64];
-    std::string large_;
     std::string_view view_;
+    std::unique_ptr<char[]> large_;
+    char small_[64];
 };
 
 std::string_view trimmedRight(std::string_view text) {
@@ -263,8 +261,16 @@ bool judge(const PropertyRule& rule, std::string_view v) {
 
 bool isValidValue(int16_t propertyId, std::string_view value) {
     if (propertyId < 0 || propertyId >= static_cast<int16_t>(kRules.size())) return false;
+    const PropertyRule& rule = kRules[static_cast<size_t>(propertyId)];
+    // These rules do not look at the letters: no folded copy for them.
+    switch (rule.kind) {
+        case R::Never: return false;
+        case R::Any: return true;
+        case R::NonEmpty: return !value.empty();
+        default: break;
+    }
     const FoldedCopy folded(value);
-    return judge(kRules[static_cast<size_t>(propertyId)], folded.view());
+    return judge(rule, folded.view());
 }
 
 bool isLength(std::string_view text) {
@@ -350,23 +356,37 @@ int borderWidthKeywordPx(std::string_view text) {
     return 0;
 }
 
-std::vector<std::string> splitWords(std::string_view value) {
-    std::string copy(value);
-    unquote(copy);
-    compactColorFunctions(copy);
-    copy.push_back(' ');
+bool WordCursor::next(std::string_view& word) {
+    if (done_) return false;
+    size_t space = text_.find(' ', pos_);
+    if (space == std::string_view::npos) space = text_.size();
+    word = text_.substr(pos_, space - pos_);
+    pos_ = space + 1;
+    while (pos_ < text_.size() && isSpaceChar(text_[pos_])) ++pos_;
+    done_ = pos_ >= text_.size();
+    return true;
+}
 
+ShorthandWords::ShorthandWords(std::string_view value) : cursor_(prepare(value)) {}
+
+std::string_view ShorthandWords::prepare(std::string_view value) {
+    const std::string_view text = unquoted(value);
+    // Only a text with "rgb" can change; most have none and are read in place.
+    if (text.find("rgb") == std::string_view::npos) return text;
+    char* copy = small_;
+    if (text.size() > sizeof small_) {
+        large_ = std::make_unique<char[]>(text.size());
+        copy = large_.get();
+    }
+    std::memcpy(copy, text.data(), text.size());
+    return std::string_view(copy, compactColorFunctions(copy, text.size()));
+}
+
+std::vector<std::string> splitWords(std::string_view value) {
+    ShorthandWords cursor(value);
     std::vector<std::string> words;
     words.reserve(8);  // shorthands have few words: one allocation, not one per doubling
-    size_t pos = 0;
-    for (;;) {
-        size_t space = copy.find(' ', pos);
-        if (space == std::string::npos) break;
-        words.emplace_back(copy, pos, space - pos);
-        pos = space + 1;
-        while (pos < copy.size() && isSpaceChar(copy[pos])) ++pos;
-        if (pos >= copy.size()) break;
-    }
+    for (std::string_view word; cursor.next(word);) words.emplace_back(word);
     return words;
 }
 
