@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -355,7 +354,9 @@ void compactColorFunctions(std::string& text) {
 }
 
 size_t compactColorFunctions(char* text, size_t size) {
-  const auto startsCall = [&](size_t at) { return size - at >= 3 && std::memcmp(text + at, "rgb", 3) == 0; };
+  const auto startsCall = [&](size_t at) {
+    return text[at] == 'r' && size - at >= 3 && text[at + 1] == 'g' && text[at + 2] == 'b';
+  };
   size_t write = 0;
   bool inside = false;
   for (size_t read = 0; read < size;) {

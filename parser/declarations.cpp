@@ -103,80 +103,99 @@ constexpr std::array<uint8_t, 256> makeCutTable() {
 
 constexpr std::array<uint8_t, 256> kCutTable = makeCutTable();
 
-// Reads one declaration of a block from `pos` on, and leaves `pos` at the
-// ';' that ends it or at the end. The name and the value are views of the
-// block when their kept bytes stand together, as they nearly always do;
-// otherwise they are joined in the scratch texts.
+uint8_t classOf(char c) { return kCutTable[static_cast<unsigned char>(c)]; }
+
+// The first byte from `p` on whose class shares a bit with `bits` (`want`
+// true) or shares none (`want` false); `end` when there is none. Four bytes
+// per step while they last, which spares most of the end tests.
+template <bool want>
+const char* findClass(const char* p, const char* end, uint8_t bits) {
+    const auto hit = [bits](char c) { return ((classOf(c) & bits) != 0) == want; };
+    for (; end - p >= 4; p += 4) {
+        if (hit(p[0])) return p;
+        if (hit(p[1])) return p + 1;
+        if (hit(p[2])) return p + 2;
+        if (hit(p[3])) return p + 3;
+    }
+    while (p != end && !hit(*p)) ++p;
+    return p;
+}
+
+// The first byte from `p` on with one of the classes in `bits`.
+const char* skipUntil(const char* p, const char* end, uint8_t bits) { return findClass<true>(p, end, bits); }
+// The first byte from `p` on with none of the classes in `bits`.
+const char* skipWhile(const char* p, const char* end, uint8_t bits) { return findClass<false>(p, end, bits); }
+
+std::string_view between(const char* from, const char* to) {
+    return std::string_view(from, static_cast<size_t>(to - from));
+}
+
+// Reads the declarations of a block one by one. The name and the value are
+// views of the block when their kept bytes stand together, as they nearly
+// always do; otherwise they are joined in the scratch texts.
 class DeclarationCutter {
 public:
-    explicit DeclarationCutter(std::string_view block) : text_(block) {}
+    explicit DeclarationCutter(std::string_view block) : pos_(block.data()), end_(block.data() + block.size()) {}
 
-    bool atEnd() const { return pos_ >= text_.size(); }
-    void skipSemicolon() { ++pos_; }
+    bool atEnd() const { return pos_ == end_; }
 
-    // False when the declaration has no name or no value.
+    // Reads one declaration, up to and with the ';' that ends it. False when
+    // it has no name or no value.
     bool cut(std::string_view& name, std::string_view& value) {
         name = cutName();
-        if (atEnd() || byte(pos_) != ':') return false;  // no value
-        ++pos_;
-        value = cutValue();
+        if (atEnd()) return false;
+        if (*pos_ == ';') {  // no value
+            ++pos_;
+            return false;
+        }
+        value = cutValue(++pos_);  // after the ':'
+        if (!atEnd()) ++pos_;      // the ';'
         return !name.empty() && !value.empty();
     }
 
 private:
-    uint8_t classOf(size_t i) const { return kCutTable[static_cast<unsigned char>(text_[i])]; }
-    char byte(size_t i) const { return text_[i]; }
-    // Moves on while the byte at `pos_` has none of `stop`'s classes.
-    void skipUntil(uint8_t stop) {
-        while (pos_ < text_.size() && (classOf(pos_) & stop) == 0) ++pos_;
-    }
-    void skipWhile(uint8_t keep) {
-        while (pos_ < text_.size() && (classOf(pos_) & keep) != 0) ++pos_;
-    }
-
-    // The name bytes up to the first ':' or ';'.
+    // The name bytes up to the first ':' or ';', where `pos_` stops.
     std::string_view cutName() {
-        skipUntil(kNameByte | kColon | kSemicolon);
-        const size_t start = pos_;
-        skipWhile(kNameByte);
-        const size_t end = pos_;
-        skipUntil(kNameByte | kColon | kSemicolon);
-        if (atEnd() || (classOf(pos_) & kNameByte) == 0) return text_.substr(start, end - start);
+        constexpr uint8_t kEnd = kColon | kSemicolon;
+        const char* start = skipUntil(pos_, end_, kNameByte | kEnd);
+        const char* runEnd = skipWhile(start, end_, kNameByte);
+        pos_ = skipUntil(runEnd, end_, kNameByte | kEnd);
+        if (atEnd() || (classOf(*pos_) & kNameByte) == 0) return between(start, runEnd);
         // More name bytes after dropped ones: join the runs.
-        nameScratch_.assign(text_, start, end - start);
-        while (!atEnd() && (classOf(pos_) & kNameByte) != 0) {
-            const size_t run = pos_;
-            skipWhile(kNameByte);
-            nameScratch_.append(text_, run, pos_ - run);
-            skipUntil(kNameByte | kColon | kSemicolon);
+        nameScratch_.assign(start, runEnd);
+        while (!atEnd() && (classOf(*pos_) & kNameByte) != 0) {
+            const char* run = pos_;
+            pos_ = skipWhile(run, end_, kNameByte);
+            nameScratch_.append(run, pos_);
+            pos_ = skipUntil(pos_, end_, kNameByte | kEnd);
         }
         return nameScratch_;
     }
 
-    // The value bytes up to the next ';': bytes before the first kept one
-    // are dropped, white space after it becomes a blank.
-    std::string_view cutValue() {
-        skipUntil(kValueByte | kSemicolon);
-        const size_t start = pos_;
-        skipWhile(kValueByte | kBlank);
-        if (atEnd() || byte(pos_) == ';') return text_.substr(start, pos_ - start);
+    // The value bytes from `from` up to the next ';', where `pos_` stops:
+    // bytes before the first kept one are dropped, white space after it
+    // becomes a blank.
+    std::string_view cutValue(const char* from) {
+        const char* start = skipUntil(from, end_, kValueByte | kSemicolon);
+        pos_ = skipWhile(start, end_, kValueByte | kBlank);
+        if (atEnd() || *pos_ == ';') return between(start, pos_);
         // A byte to drop or to turn into a blank: build the value.
-        valueScratch_.assign(text_, start, pos_ - start);
-        while (!atEnd() && byte(pos_) != ';') {
-            const size_t run = pos_;
-            skipWhile(kValueByte);
-            if (pos_ > run) {
-                valueScratch_.append(text_, run, pos_ - run);
+        valueScratch_.assign(start, pos_);
+        while (!atEnd() && *pos_ != ';') {
+            const char* run = pos_;
+            pos_ = skipWhile(run, end_, kValueByte);
+            if (pos_ != run) {
+                valueScratch_.append(run, pos_);
                 continue;
             }
-            if (isSpaceChar(byte(pos_))) valueScratch_.push_back(' ');
+            if (isSpaceChar(*pos_)) valueScratch_.push_back(' ');
             ++pos_;
         }
         return valueScratch_;
     }
 
-    std::string_view text_;
-    size_t pos_ = 0;
+    const char* pos_;
+    const char* end_;
     std::string nameScratch_;
     std::string valueScratch_;
 };
@@ -189,7 +208,6 @@ void addDeclarationBlock(DeclarationList& list, std::string_view block) {
         std::string_view name;
         std::string_view value;
         if (cutter.cut(name, value)) addDeclarations(list, name, value);
-        cutter.skipSemicolon();
     }
 }
 

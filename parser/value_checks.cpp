@@ -189,9 +189,36 @@ constexpr std::array<PropertyRule, 104> kRules = {{
     {"z-index", R::IntegerOrAuto, kNone},                   // 103
 }};
 
+constexpr bool isLowerCase(std::string_view keyword) {
+    for (char c : keyword)
+        if (c >= 'A' && c <= 'Z') return false;
+    return true;
+}
+
+constexpr bool keywordsAreLowerCase() {
+    for (const PropertyRule& rule : kRules)
+        for (std::string_view k : rule.keywords)
+            if (!isLowerCase(k)) return false;
+    for (auto list : {Keywords(kBorderStyles), Keywords(kBorderWidths), Keywords(kFontSizes)})
+        for (std::string_view k : list)
+            if (!isLowerCase(k)) return false;
+    return true;
+}
+// The keywords are matched against values in any case by folding only the value.
+static_assert(keywordsAreLowerCase());
+
+// `text` equals the lower-case `keyword` apart from the case of its letters.
+bool equalsAnyCase(std::string_view text, std::string_view keyword) {
+    if (text.size() != keyword.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (toLowerChar(text[i]) != keyword[i]) return false;
+    return true;
+}
+
+// One of the lower-case keywords, in any case.
 bool isOneOf(std::string_view text, Keywords keywords) {
     for (std::string_view k : keywords)
-        if (k == text) return true;
+        if (equalsAnyCase(text, k)) return true;
     return false;
 }
 
@@ -202,8 +229,8 @@ bool isDigitsOnly(std::string_view text) {
 }
 
 // A lower-cased copy of a text: the text itself when it has no capital
-// letter (nearly every value), else on the stack when it is short, on the
-// heap otherwise. The caller's text is never changed and must outlive this.
+// letter, else on the stack when it is short, on the heap otherwise. The
+// caller's text is never changed and must outlive this.
 class FoldedCopy {
 public:
     explicit FoldedCopy(std::string_view text) : view_(text) {
@@ -235,45 +262,16 @@ std::string_view trimmedRight(std::string_view text) {
     return text.substr(0, end);
 }
 
-bool judge(const PropertyRule& rule, std::string_view v) {
-    switch (rule.kind) {
-        case R::Never: return false;
-        case R::Any: return true;
-        case R::NonEmpty: return !v.empty();
-        case R::Color: return isColor(v);
-        case R::ColorOrInvert: return v == "invert" || isColor(v);
-        case R::BorderStyle: return isOneOf(v, kBorderStyles);
-        case R::BorderWidth: return isOneOf(v, kBorderWidths) || isLength(v);
-        case R::Length: return isLength(v);
-        case R::AutoOrLength: return v == "auto" || isLength(v);
-        case R::NormalOrLength: return v == "normal" || isLength(v);
-        case R::FontSize: return isLength(v) || isDigits(v) || isOneOf(v, kFontSizes);
-        case R::Digits: return isDigits(v);
-        case R::Number: return isNumber(v);
-        case R::IntegerOrAuto: return v == "auto" || isInteger(v);
-        case R::Keywords: return isOneOf(v, rule.keywords);
-        case R::KeywordsOrLength: return isOneOf(v, rule.keywords) || isLength(v);
-    }
-    return false;
+// How the letters of a text are read: as written, or as if folded to lower
+// case first. Only letters in keywords and units differ; digits and marks
+// read the same either way.
+enum class Letters { AsWritten, AnyCase };
+
+char letterAt(std::string_view text, size_t i, Letters letters) {
+    return letters == Letters::AnyCase ? toLowerChar(text[i]) : text[i];
 }
 
-}  // namespace
-
-bool isValidValue(int16_t propertyId, std::string_view value) {
-    if (propertyId < 0 || propertyId >= static_cast<int16_t>(kRules.size())) return false;
-    const PropertyRule& rule = kRules[static_cast<size_t>(propertyId)];
-    // These rules do not look at the letters: no folded copy for them.
-    switch (rule.kind) {
-        case R::Never: return false;
-        case R::Any: return true;
-        case R::NonEmpty: return !value.empty();
-        default: break;
-    }
-    const FoldedCopy folded(value);
-    return judge(rule, folded.view());
-}
-
-bool isLength(std::string_view text) {
+bool isLengthText(std::string_view text, Letters letters) {
     if (text.empty()) return false;
     char first = text[0];
     if (!isDigitChar(first) && first != '-' && first != '.') return false;
@@ -284,14 +282,74 @@ bool isLength(std::string_view text) {
     char c = text[p];
     if (p + 1 == text.size()) return c == '%';
     if (c == '%') return true;
-    // At least two bytes follow the number: the unit is the first two.
-    static constexpr std::string_view kUnits[] = {"cm", "mm", "em", "in", "pt", "px", "pc"};
-    const char unit0 = text[p];
-    const char unit1 = text[p + 1];
-    for (std::string_view u : kUnits)
-        if (u[0] == unit0 && u[1] == unit1) return true;
+    // At least two bytes follow the number: the unit is the first two, one
+    // of cm, mm, em, in, pt, px, pc.
+    const char unit1 = letterAt(text, p + 1, letters);
+    switch (letterAt(text, p, letters)) {
+        case 'c': case 'm': case 'e': return unit1 == 'm';
+        case 'i': return unit1 == 'n';
+        case 'p': return unit1 == 't' || unit1 == 'x' || unit1 == 'c';
+        default: return false;
+    }
+}
+
+bool isColorText(std::string_view text, Letters letters) {
+    const std::string_view copy = trimmedRight(text);
+    if (copy.size() < 3) return false;
+    if (letterAt(copy, 0, letters) == 'r' && letterAt(copy, 1, letters) == 'g' && letterAt(copy, 2, letters) == 'b') {
+        size_t p = 3;
+        if (p == copy.size()) return false;  // "rgb" alone
+        if (letterAt(copy, p, letters) == 'a') ++p;
+        if (p < copy.size() && copy[p] != '(') return false;
+        for (size_t i = p + 1; i < copy.size(); ++i) {
+            char c = copy[i];
+            if (!isDigitChar(c) && c != ',' && c != ' ' && c != ')' && c != '.' && c != '%') return false;
+        }
+        return true;
+    }
+    if (copy[0] == '#') {
+        if (copy.size() != 4 && copy.size() != 7) return false;
+        for (size_t i = 1; i < copy.size(); ++i)
+            if (!isHexByte(copy[i])) return false;
+        return true;
+    }
+    const FoldedCopy folded(copy);
+    return namedColors.contains(folded.view());
+}
+
+// The rules read the value as if folded to lower case; no folded copy is
+// made, the comparisons ignore the case instead.
+bool judge(const PropertyRule& rule, std::string_view v) {
+    constexpr Letters any = Letters::AnyCase;
+    switch (rule.kind) {
+        case R::Never: return false;
+        case R::Any: return true;
+        case R::NonEmpty: return !v.empty();
+        case R::Color: return isColorText(v, any);
+        case R::ColorOrInvert: return equalsAnyCase(v, "invert") || isColorText(v, any);
+        case R::BorderStyle: return isOneOf(v, kBorderStyles);
+        case R::BorderWidth: return isOneOf(v, kBorderWidths) || isLengthText(v, any);
+        case R::Length: return isLengthText(v, any);
+        case R::AutoOrLength: return equalsAnyCase(v, "auto") || isLengthText(v, any);
+        case R::NormalOrLength: return equalsAnyCase(v, "normal") || isLengthText(v, any);
+        case R::FontSize: return isLengthText(v, any) || isDigits(v) || isOneOf(v, kFontSizes);
+        case R::Digits: return isDigits(v);
+        case R::Number: return isNumber(v);
+        case R::IntegerOrAuto: return equalsAnyCase(v, "auto") || isInteger(v);
+        case R::Keywords: return isOneOf(v, rule.keywords);
+        case R::KeywordsOrLength: return isOneOf(v, rule.keywords) || isLengthText(v, any);
+    }
     return false;
 }
+
+}  // namespace
+
+bool isValidValue(int16_t propertyId, std::string_view value) {
+    if (propertyId < 0 || propertyId >= static_cast<int16_t>(kRules.size())) return false;
+    return judge(kRules[static_cast<size_t>(propertyId)], value);
+}
+
+bool isLength(std::string_view text) { return isLengthText(text, Letters::AsWritten); }
 
 bool isNumber(std::string_view text) {
     if (text.empty()) return false;
@@ -317,40 +375,14 @@ bool isInteger(std::string_view text) {
     return isDigitsOnly(text.substr(p));
 }
 
-bool isColor(std::string_view text) {
-    const std::string_view copy = trimmedRight(text);
-    if (copy.size() < 3) return false;
-    if (copy.compare(0, 3, "rgb") == 0) {
-        size_t p = 3;
-        if (p == copy.size()) return false;  // "rgb" alone
-        if (copy[p] == 'a') ++p;
-        if (p < copy.size() && copy[p] != '(') return false;
-        for (size_t i = p + 1; i < copy.size(); ++i) {
-            char c = copy[i];
-            if (!isDigitChar(c) && c != ',' && c != ' ' && c != ')' && c != '.' && c != '%') return false;
-        }
-        return true;
-    }
-    if (copy[0] == '#') {
-        if (copy.size() != 4 && copy.size() != 7) return false;
-        for (size_t i = 1; i < copy.size(); ++i)
-            if (!isHexByte(copy[i])) return false;
-        return true;
-    }
-    const FoldedCopy folded(copy);
-    return namedColors.contains(folded.view());
-}
+bool isColor(std::string_view text) { return isColorText(text, Letters::AsWritten); }
 
-bool isBorderStyle(std::string_view text) {
-    const FoldedCopy folded(text);
-    return isOneOf(folded.view(), kBorderStyles);
-}
+bool isBorderStyle(std::string_view text) { return isOneOf(text, kBorderStyles); }
 
 int borderWidthKeywordPx(std::string_view text) {
-    const FoldedCopy folded(text);
     int px = 2;
     for (std::string_view k : kBorderWidths) {
-        if (folded.view() == k) return px;
+        if (equalsAnyCase(text, k)) return px;
         px += 2;
     }
     return 0;
