@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -353,27 +354,41 @@ void compactColorFunctions(std::string& text) {
   text.resize(compactColorFunctions(text.data(), text.size()));
 }
 
+namespace {
+
+// The position right after the '(' of the first "rgb(" or "rgba(" at or
+// after `from`, or `size` when there is none.
+size_t afterNextColorCall(const char* text, size_t size, size_t from) {
+  while (from < size) {
+    const void* r = std::memchr(text + from, 'r', size - from);
+    if (r == nullptr) return size;
+    size_t p = static_cast<size_t>(static_cast<const char*>(r) - text);
+    from = p + 1;
+    if (size - p < 4 || text[p + 1] != 'g' || text[p + 2] != 'b') continue;
+    p += 3;
+    if (text[p] == 'a') ++p;
+    if (p < size && text[p] == '(') return p + 1;
+  }
+  return size;
+}
+
+}  // namespace
+
 size_t compactColorFunctions(char* text, size_t size) {
-  const auto startsCall = [&](size_t at) {
-    return text[at] == 'r' && size - at >= 3 && text[at + 1] == 'g' && text[at + 2] == 'b';
-  };
   size_t write = 0;
-  bool inside = false;
-  for (size_t read = 0; read < size;) {
-    if (!inside && startsCall(read)) {
-      size_t length = 3;
-      if (read + length < size && text[read + length] == 'a') ++length;
-      if (read + length < size && text[read + length] == '(') {
-        ++length;
-        for (size_t i = 0; i < length; ++i) text[write++] = text[read++];
-        inside = true;
-        continue;
-      }
+  size_t read = 0;
+  while (read < size) {
+    // Up to and with the next call's '(' every byte stays.
+    const size_t open = afterNextColorCall(text, size, read);
+    std::memmove(text + write, text + read, open - read);
+    write += open - read;
+    read = open;
+    // Inside the call the blanks go, up to and with its ')'.
+    while (read < size) {
+      const char c = text[read++];
+      if (c != ' ') text[write++] = c;
+      if (c == ')') break;
     }
-    const char c = text[read++];
-    if (inside && c == ' ') continue;
-    if (c == ')') inside = false;
-    text[write++] = c;
   }
   return write;
 }

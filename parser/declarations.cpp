@@ -108,9 +108,9 @@ uint8_t classOf(char c) { return kCutTable[static_cast<unsigned char>(c)]; }
 // The first byte from `p` on whose class shares a bit with `bits` (`want`
 // true) or shares none (`want` false); `end` when there is none. Four bytes
 // per step while they last, which spares most of the end tests.
-template <bool want>
-const char* findClass(const char* p, const char* end, uint8_t bits) {
-    const auto hit = [bits](char c) { return ((classOf(c) & bits) != 0) == want; };
+template <uint8_t bits, bool want>
+inline const char* findClass(const char* p, const char* end) {
+    const auto hit = [](char c) { return ((classOf(c) & bits) != 0) == want; };
     for (; end - p >= 4; p += 4) {
         if (hit(p[0])) return p;
         if (hit(p[1])) return p + 1;
@@ -122,9 +122,11 @@ const char* findClass(const char* p, const char* end, uint8_t bits) {
 }
 
 // The first byte from `p` on with one of the classes in `bits`.
-const char* skipUntil(const char* p, const char* end, uint8_t bits) { return findClass<true>(p, end, bits); }
+template <uint8_t bits>
+const char* skipUntil(const char* p, const char* end) { return findClass<bits, true>(p, end); }
 // The first byte from `p` on with none of the classes in `bits`.
-const char* skipWhile(const char* p, const char* end, uint8_t bits) { return findClass<false>(p, end, bits); }
+template <uint8_t bits>
+const char* skipWhile(const char* p, const char* end) { return findClass<bits, false>(p, end); }
 
 std::string_view between(const char* from, const char* to) {
     return std::string_view(from, static_cast<size_t>(to - from));
@@ -157,17 +159,17 @@ private:
     // The name bytes up to the first ':' or ';', where `pos_` stops.
     std::string_view cutName() {
         constexpr uint8_t kEnd = kColon | kSemicolon;
-        const char* start = skipUntil(pos_, end_, kNameByte | kEnd);
-        const char* runEnd = skipWhile(start, end_, kNameByte);
-        pos_ = skipUntil(runEnd, end_, kNameByte | kEnd);
+        const char* start = skipUntil<kNameByte | kEnd>(pos_, end_);
+        const char* runEnd = skipWhile<kNameByte>(start, end_);
+        pos_ = skipUntil<kNameByte | kEnd>(runEnd, end_);
         if (atEnd() || (classOf(*pos_) & kNameByte) == 0) return between(start, runEnd);
         // More name bytes after dropped ones: join the runs.
         nameScratch_.assign(start, runEnd);
         while (!atEnd() && (classOf(*pos_) & kNameByte) != 0) {
             const char* run = pos_;
-            pos_ = skipWhile(run, end_, kNameByte);
+            pos_ = skipWhile<kNameByte>(run, end_);
             nameScratch_.append(run, pos_);
-            pos_ = skipUntil(pos_, end_, kNameByte | kEnd);
+            pos_ = skipUntil<kNameByte | kEnd>(pos_, end_);
         }
         return nameScratch_;
     }
@@ -176,14 +178,14 @@ private:
     // bytes before the first kept one are dropped, white space after it
     // becomes a blank.
     std::string_view cutValue(const char* from) {
-        const char* start = skipUntil(from, end_, kValueByte | kSemicolon);
-        pos_ = skipWhile(start, end_, kValueByte | kBlank);
+        const char* start = skipUntil<kValueByte | kSemicolon>(from, end_);
+        pos_ = skipWhile<kValueByte | kBlank>(start, end_);
         if (atEnd() || *pos_ == ';') return between(start, pos_);
         // A byte to drop or to turn into a blank: build the value.
         valueScratch_.assign(start, pos_);
         while (!atEnd() && *pos_ != ';') {
             const char* run = pos_;
-            pos_ = skipWhile(run, end_, kValueByte);
+            pos_ = skipWhile<kValueByte>(run, end_);
             if (pos_ != run) {
                 valueScratch_.append(run, pos_);
                 continue;
