@@ -39,34 +39,48 @@ struct BoxWords {
 // exactly: one and two words go top, bottom, right, left; three words put
 // the bottom last. No words, or five and more, offer nothing.
 void applyBoxRule(DeclarationList& list, const BoxWords& box, const SideIds& ids) {
-    const auto& words = box.words;
-    auto offer = [&](Side side, std::string_view value) { addDeclaration(list, ids[side], value); };
+    if (box.count == 0 || box.count > box.words.size()) return;
+    // The four sides of an aspect admit the same values: each word is
+    // checked once, not once per side it goes to.
+    const bool oneRule = haveSameValueRule(ids[Top], ids[Right]) && haveSameValueRule(ids[Top], ids[Bottom]) &&
+                         haveSameValueRule(ids[Top], ids[Left]);
+    std::array<std::string_view, 4> values;
+    std::array<bool, 4> admitted{};
+    for (size_t i = 0; i < box.count; ++i) {
+        values[i] = withoutTrailingSpace(box.words[i]);
+        admitted[i] = oneRule && isValidValue(ids[Top], values[i]);
+    }
+    auto offer = [&](Side side, size_t word) {
+        if (!oneRule) {
+            addDeclaration(list, ids[side], box.words[word]);
+        } else if (admitted[word]) {
+            appendCheckedDeclaration(list, ids[side], values[word]);
+        }
+    };
     switch (box.count) {
         case 1:
-            offer(Top, words[0]);
-            offer(Bottom, words[0]);
-            offer(Right, words[0]);
-            offer(Left, words[0]);
+            offer(Top, 0);
+            offer(Bottom, 0);
+            offer(Right, 0);
+            offer(Left, 0);
             break;
         case 2:
-            offer(Top, words[0]);
-            offer(Bottom, words[0]);
-            offer(Right, words[1]);
-            offer(Left, words[1]);
+            offer(Top, 0);
+            offer(Bottom, 0);
+            offer(Right, 1);
+            offer(Left, 1);
             break;
         case 3:
-            offer(Top, words[0]);
-            offer(Right, words[1]);
-            offer(Left, words[1]);
-            offer(Bottom, words[2]);
+            offer(Top, 0);
+            offer(Right, 1);
+            offer(Left, 1);
+            offer(Bottom, 2);
             break;
         case 4:
-            offer(Top, words[0]);
-            offer(Right, words[1]);
-            offer(Bottom, words[2]);
-            offer(Left, words[3]);
-            break;
-        default:
+            offer(Top, 0);
+            offer(Right, 1);
+            offer(Bottom, 2);
+            offer(Left, 3);
             break;
     }
 }

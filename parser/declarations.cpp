@@ -241,11 +241,18 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
 }
 
 void addDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
+    const std::string_view trimmed = withoutTrailingSpace(value);
+    if (isValidValue(id, trimmed)) appendCheckedDeclaration(list, id, trimmed);
+}
+
+void appendCheckedDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
+    if (auto declaration = CssFactory::makeDeclaration(id, value)) list.push_back(std::move(declaration));
+}
+
+std::string_view withoutTrailingSpace(std::string_view value) {
     size_t end = value.size();
     while (end > 0 && isSpaceChar(value[end - 1])) --end;
-    const std::string_view trimmed = value.substr(0, end);
-    if (!isValidValue(id, trimmed)) return;
-    if (auto declaration = CssFactory::makeDeclaration(id, trimmed)) list.push_back(std::move(declaration));
+    return value.substr(0, end);
 }
 
 void expandBackground(DeclarationList& list, std::string_view value) {

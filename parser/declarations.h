@@ -29,6 +29,12 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
 // longhands' ids, which spares a name lookup per longhand).
 void addDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value);
 
+// Appends a declaration whose value has passed isValidValue as it is
+// (trailing white space already removed).
+void appendCheckedDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value);
+// `value` without its trailing white space, as addDeclaration checks it.
+std::string_view withoutTrailingSpace(std::string_view value);
+
 // Single-property shorthands.
 void expandBackground(DeclarationList& list, std::string_view value);
 void parseFontFamily(DeclarationList& list, std::string_view value);

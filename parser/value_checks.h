@@ -13,6 +13,10 @@ namespace cssfilter {
 // matched without regard to case; the caller's text is never changed.
 bool isValidValue(int16_t propertyId, std::string_view value);
 
+// True when both properties admit exactly the same values, so that one
+// check of a value serves both.
+bool haveSameValueRule(int16_t a, int16_t b);
+
 // Single-word predicates of the value checks and the shorthand expanders.
 bool isLength(std::string_view text);
 bool isNumber(std::string_view text);

@@ -112,6 +112,16 @@ TEST(IsValidValue, RefusesIdsOutsideTheTable) {
     EXPECT_FALSE(isValidValue(104, "anything"));
 }
 
+TEST(IsValidValue, SameValueRule) {
+    EXPECT_TRUE(haveSameValueRule(kPropMarginTop, kPropMarginLeft));
+    EXPECT_TRUE(haveSameValueRule(kPropBorderTopColor, kPropBorderLeftColor));
+    EXPECT_TRUE(haveSameValueRule(kPropFontVariant, kPropFontVariantCaps));  // one keyword set
+    EXPECT_FALSE(haveSameValueRule(kPropFloat, kPropClear));                 // keyword sets differ
+    EXPECT_FALSE(haveSameValueRule(kPropMarginTop, kPropTop));               // "auto" only for top
+    EXPECT_FALSE(haveSameValueRule(kPropMarginTop, -1));
+    EXPECT_FALSE(haveSameValueRule(104, 104));
+}
+
 TEST(ValuePredicates, IsLength) {
     for (const char* yes : {"-px", ".em", "1.2.3pt", "50%abc", "12pxzz", "0px", "1%", "1cm", "1mm", "1in", "1pc",
                             "-.5em"})
