@@ -9,8 +9,6 @@ Declaration::Declaration(int16_t id, const char* value) : propertyId(id), proper
 
 Declaration::Declaration(int16_t id, std::string&& value) : propertyId(id), propertyValue(std::move(value)) {}
 
-Declaration::Declaration(int16_t id, std::string_view value) : propertyId(id), propertyValue(value) {}
-
 Declaration::Declaration(const Declaration& other) = default;
 
 Declaration& Declaration::operator=(const Declaration& other) {

@@ -22,7 +22,7 @@ public:
   // Takes the text over.
   Declaration(int16_t id, std::string&& value);
   // Copies the bytes of the view.
-  Declaration(int16_t id, std::string_view value);
+  Declaration(int16_t id, std::string_view value) : propertyId(id), propertyValue(value) {}
   Declaration(const Declaration& other);
   Declaration& operator=(const Declaration& other);
   virtual ~Declaration();

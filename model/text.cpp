@@ -20,12 +20,6 @@ void unquote(std::string& text) {
   text.erase(0, 1);
 }
 
-std::string_view unquoted(std::string_view text) {
-  if (text.empty() || !isQuote(text.front()) || !isQuote(text.back())) return text;
-  if (text.size() <= 2) return {};
-  return text.substr(1, text.size() - 2);
-}
-
 void Tokenizer::split(std::vector<std::string>& out) const {
   // One table lookup per byte, instead of a search of the delimiter set.
   std::array<bool, 256> isDelimiter{};

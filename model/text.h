@@ -67,7 +67,12 @@ inline char toUpperChar(char c) {
 // Removes one leading and one trailing quote (" or '), when both ends are quotes.
 void unquote(std::string& text);
 // The same as a view: `text` itself, or its bytes inside the quotes.
-std::string_view unquoted(std::string_view text);
+inline std::string_view unquoted(std::string_view text) {
+  const auto isQuote = [](char c) { return c == '"' || c == '\''; };
+  if (text.empty() || !isQuote(text.front()) || !isQuote(text.back())) return text;
+  if (text.size() <= 2) return {};
+  return text.substr(1, text.size() - 2);
+}
 
 // Splits `text` into the maximal runs of bytes not in `delimiters`.
 struct Tokenizer {

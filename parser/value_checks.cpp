@@ -396,17 +396,6 @@ int borderWidthKeywordPx(std::string_view text) {
     return 0;
 }
 
-bool WordCursor::next(std::string_view& word) {
-    if (done_) return false;
-    size_t space = text_.find(' ', pos_);
-    if (space == std::string_view::npos) space = text_.size();
-    word = text_.substr(pos_, space - pos_);
-    pos_ = space + 1;
-    while (pos_ < text_.size() && isSpaceChar(text_[pos_])) ++pos_;
-    done_ = pos_ >= text_.size();
-    return true;
-}
-
 ShorthandWords::ShorthandWords(std::string_view value) : cursor_(prepare(value)) {}
 
 std::string_view ShorthandWords::prepare(std::string_view value) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/text.h"
+
 namespace cssfilter {
 
 // True when `value` is admitted for the property `propertyId`. Keywords are
@@ -34,7 +36,18 @@ class WordCursor {
 public:
     explicit WordCursor(std::string_view text) : text_(text) {}
     // The next word as a view of the text; false after the last one.
-    bool next(std::string_view& word);
+    bool next(std::string_view& word) {
+        if (done_) return false;
+        // Words are short: a plain loop beats a library search here.
+        const size_t size = text_.size();
+        size_t space = pos_;
+        while (space < size && text_[space] != ' ') ++space;
+        word = text_.substr(pos_, space - pos_);
+        pos_ = space + 1;
+        while (pos_ < size && isSpaceChar(text_[pos_])) ++pos_;
+        done_ = pos_ >= size;
+        return true;
+    }
 
 private:
     std::string_view text_;
