@@ -435,6 +435,8 @@ int16_t lookupPropertyName(std::string_view name) {
     return static_cast<uint32_t>(static_cast<unsigned char>(toLowerChar(name[i])));
   };
   const auto sameName = [&](const char* candidate) {
+    // Names are nearly always written in lower case already.
+    if (std::memcmp(candidate, name.data(), length) == 0) return true;
     for (size_t i = 0; i < length; ++i)
       if (toLowerChar(name[i]) != candidate[i]) return false;
     return true;

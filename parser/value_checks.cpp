@@ -271,13 +271,25 @@ char letterAt(std::string_view text, size_t i, Letters letters) {
     return letters == Letters::AnyCase ? toLowerChar(text[i]) : text[i];
 }
 
+constexpr std::array<bool, 256> makeNumberBytes() {
+    std::array<bool, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = true;
+    t['.'] = true;
+    return t;
+}
+
+constexpr std::array<bool, 256> kNumberBytes = makeNumberBytes();
+
+// A digit or '.', the bytes of a length's number.
+bool isNumberByte(char c) { return kNumberBytes[static_cast<unsigned char>(c)]; }
+
 bool isLengthText(std::string_view text, Letters letters) {
     if (text.empty()) return false;
     char first = text[0];
     if (!isDigitChar(first) && first != '-' && first != '.') return false;
     size_t p = 0;
     if (text[p] == '-') ++p;
-    while (p < text.size() && (isDigitChar(text[p]) || text[p] == '.')) ++p;
+    while (p < text.size() && isNumberByte(text[p])) ++p;
     if (p >= text.size()) return false;  // a bare number is no length
     char c = text[p];
     if (p + 1 == text.size()) return c == '%';
