@@ -42,8 +42,7 @@ void applyBoxRule(DeclarationList& list, const BoxWords& box, const SideIds& ids
     if (box.count == 0 || box.count > box.words.size()) return;
     // The four sides of an aspect admit the same values: each word is
     // checked once, not once per side it goes to.
-    const bool oneRule = haveSameValueRule(ids[Top], ids[Right]) && haveSameValueRule(ids[Top], ids[Bottom]) &&
-                         haveSameValueRule(ids[Top], ids[Left]);
+    const bool oneRule = haveSameValueRule(ids);
     std::array<std::string_view, 4> values;
     std::array<bool, 4> admitted{};
     for (size_t i = 0; i < box.count; ++i) {

@@ -361,12 +361,17 @@ bool isValidValue(int16_t propertyId, std::string_view value) {
     return judge(kRules[static_cast<size_t>(propertyId)], value);
 }
 
-bool haveSameValueRule(int16_t a, int16_t b) {
-    const auto known = [](int16_t id) { return id >= 0 && id < static_cast<int16_t>(kRules.size()); };
-    if (!known(a) || !known(b)) return false;
-    const PropertyRule& ra = kRules[static_cast<size_t>(a)];
-    const PropertyRule& rb = kRules[static_cast<size_t>(b)];
-    return ra.kind == rb.kind && ra.keywords.data() == rb.keywords.data() && ra.keywords.size() == rb.keywords.size();
+bool haveSameValueRule(std::span<const int16_t> propertyIds) {
+    const PropertyRule* first = nullptr;
+    for (int16_t id : propertyIds) {
+        if (id < 0 || id >= static_cast<int16_t>(kRules.size())) return false;
+        const PropertyRule& rule = kRules[static_cast<size_t>(id)];
+        if (first == nullptr) first = &rule;
+        if (rule.kind != first->kind || rule.keywords.data() != first->keywords.data() ||
+            rule.keywords.size() != first->keywords.size())
+            return false;
+    }
+    return true;
 }
 
 bool isLength(std::string_view text) { return isLengthText(text, Letters::AsWritten); }

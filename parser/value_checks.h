@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,9 @@ namespace cssfilter {
 // matched without regard to case; the caller's text is never changed.
 bool isValidValue(int16_t propertyId, std::string_view value);
 
-// True when both properties admit exactly the same values, so that one
-// check of a value serves both.
-bool haveSameValueRule(int16_t a, int16_t b);
+// True when all the properties admit exactly the same values, so that one
+// check of a value serves them all.
+bool haveSameValueRule(std::span<const int16_t> propertyIds);
 
 // Single-word predicates of the value checks and the shorthand expanders.
 bool isLength(std::string_view text);

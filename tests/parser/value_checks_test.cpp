@@ -113,13 +113,21 @@ TEST(IsValidValue, RefusesIdsOutsideTheTable) {
 }
 
 TEST(IsValidValue, SameValueRule) {
-    EXPECT_TRUE(haveSameValueRule(kPropMarginTop, kPropMarginLeft));
-    EXPECT_TRUE(haveSameValueRule(kPropBorderTopColor, kPropBorderLeftColor));
-    EXPECT_TRUE(haveSameValueRule(kPropFontVariant, kPropFontVariantCaps));  // one keyword set
-    EXPECT_FALSE(haveSameValueRule(kPropFloat, kPropClear));                 // keyword sets differ
-    EXPECT_FALSE(haveSameValueRule(kPropMarginTop, kPropTop));               // "auto" only for top
-    EXPECT_FALSE(haveSameValueRule(kPropMarginTop, -1));
-    EXPECT_FALSE(haveSameValueRule(104, 104));
+    struct Case {
+        std::vector<int16_t> ids;
+        bool same;
+    };
+    const Case cases[] = {
+        {{kPropMarginTop, kPropMarginRight, kPropMarginBottom, kPropMarginLeft}, true},
+        {{kPropBorderTopColor, kPropBorderLeftColor}, true},
+        {{kPropFontVariant, kPropFontVariantCaps}, true},  // one keyword set
+        {{kPropFloat, kPropClear}, false},                 // keyword sets differ
+        {{kPropMarginTop, kPropMarginLeft, kPropTop}, false},  // "auto" only for top
+        {{kPropMarginTop, -1}, false},
+        {{104}, false},
+        {{}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(haveSameValueRule(c.ids), c.same) << c.ids.size();
 }
 
 TEST(ValuePredicates, IsLength) {
