@@ -38,11 +38,12 @@ struct BoxWords {
 // declarations decides which value survives resolution, so it is kept
 // exactly: one and two words go top, bottom, right, left; three words put
 // the bottom last. No words, or five and more, offer nothing.
-void applyBoxRule(DeclarationList& list, const BoxWords& box, const SideIds& ids) {
+template <const SideIds& ids>
+void applyBoxRule(DeclarationList& list, const BoxWords& box) {
     if (box.count == 0 || box.count > box.words.size()) return;
     // The four sides of an aspect admit the same values: each word is
-    // checked once, not once per side it goes to.
-    const bool oneRule = haveSameValueRule(ids);
+    // checked once, not once per side it goes to. Asked once per aspect.
+    static const bool oneRule = haveSameValueRule(ids);
     std::array<std::string_view, 4> values;
     std::array<bool, 4> admitted{};
     for (size_t i = 0; i < box.count; ++i) {
@@ -85,12 +86,13 @@ void applyBoxRule(DeclarationList& list, const BoxWords& box, const SideIds& ids
 }
 
 // The words of a box shorthand's value over the four sides.
-void applyBoxRule(DeclarationList& list, std::string_view value, const SideIds& ids) {
+template <const SideIds& ids>
+void applyBoxRule(DeclarationList& list, std::string_view value) {
     ShorthandWords words(value);
     BoxWords box;
     // A fifth word already means that nothing is offered.
     for (std::string_view word; box.count <= 4 && words.next(word);) box.add(word);
-    applyBoxRule(list, box, ids);
+    applyBoxRule<ids>(list, box);
 }
 
 enum class BorderKind { Ignored, Width, Style, Color };
@@ -154,29 +156,29 @@ void expandBorder(DeclarationList& list, std::string_view value) {
             case BorderKind::Ignored: break;
         }
     }
-    applyBoxRule(list, widths, kBorderWidthIds);
-    applyBoxRule(list, styles, kBorderStyleIds);
-    applyBoxRule(list, colors, kBorderColorIds);
+    applyBoxRule<kBorderWidthIds>(list, widths);
+    applyBoxRule<kBorderStyleIds>(list, styles);
+    applyBoxRule<kBorderColorIds>(list, colors);
 }
 
 void expandBorderColor(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, value, kBorderColorIds);
+    applyBoxRule<kBorderColorIds>(list, value);
 }
 
 void expandBorderStyle(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, value, kBorderStyleIds);
+    applyBoxRule<kBorderStyleIds>(list, value);
 }
 
 void expandBorderWidth(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, value, kBorderWidthIds);
+    applyBoxRule<kBorderWidthIds>(list, value);
 }
 
 void expandMargin(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, value, kMarginIds);
+    applyBoxRule<kMarginIds>(list, value);
 }
 
 void expandPadding(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, value, kPaddingIds);
+    applyBoxRule<kPaddingIds>(list, value);
 }
 
 }  // namespace cssfilter
