@@ -161,6 +161,10 @@ private:
         constexpr uint8_t kEnd = kColon | kSemicolon;
         const char* start = skipUntil<kNameByte | kEnd>(pos_, end_);
         const char* runEnd = skipWhile<kNameByte>(start, end_);
+        if (runEnd != end_ && *runEnd == ':') {  // the usual "name:"
+            pos_ = runEnd;
+            return between(start, runEnd);
+        }
         pos_ = skipUntil<kNameByte | kEnd>(runEnd, end_);
         if (atEnd() || (classOf(*pos_) & kNameByte) == 0) return between(start, runEnd);
         // More name bytes after dropped ones: join the runs.
