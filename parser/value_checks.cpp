@@ -305,6 +305,18 @@ bool isLengthText(std::string_view text, Letters letters) {
     }
 }
 
+constexpr std::array<bool, 256> makeColorCallBytes() {
+    std::array<bool, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = true;
+    for (char c : {',', ' ', ')', '.', '%'}) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+
+constexpr std::array<bool, 256> kColorCallBytes = makeColorCallBytes();
+
+// A byte that may follow "rgb(" or "rgba(" in a colour: digits , blank ) . %
+bool isColorCallByte(char c) { return kColorCallBytes[static_cast<unsigned char>(c)]; }
+
 bool isColorText(std::string_view text, Letters letters) {
     const std::string_view copy = trimmedRight(text);
     if (copy.size() < 3) return false;
@@ -313,10 +325,8 @@ bool isColorText(std::string_view text, Letters letters) {
         if (p == copy.size()) return false;  // "rgb" alone
         if (letterAt(copy, p, letters) == 'a') ++p;
         if (p < copy.size() && copy[p] != '(') return false;
-        for (size_t i = p + 1; i < copy.size(); ++i) {
-            char c = copy[i];
-            if (!isDigitChar(c) && c != ',' && c != ' ' && c != ')' && c != '.' && c != '%') return false;
-        }
+        for (size_t i = p + 1; i < copy.size(); ++i)
+            if (!isColorCallByte(copy[i])) return false;
         return true;
     }
     if (copy[0] == '#') {
@@ -415,10 +425,23 @@ int borderWidthKeywordPx(std::string_view text) {
 
 ShorthandWords::ShorthandWords(std::string_view value) : cursor_(prepare(value)) {}
 
+namespace {
+
+// Where "rgb" first stands in `text`, or npos.
+size_t findRgb(std::string_view text) {
+    for (size_t p = 0; (p = text.find('r', p)) != std::string_view::npos; ++p)
+        if (text.size() - p >= 3 && text[p + 1] == 'g' && text[p + 2] == 'b') return p;
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 std::string_view ShorthandWords::prepare(std::string_view value) {
     const std::string_view text = unquoted(value);
-    // Only a text with "rgb" can change; most have none and are read in place.
-    if (text.find("rgb") == std::string_view::npos) return text;
+    // Only blanks after an "rgb" can go; most texts have none and are read
+    // in place.
+    const size_t rgb = findRgb(text);
+    if (rgb == std::string_view::npos || text.find(' ', rgb) == std::string_view::npos) return text;
     char* copy = small_;
     if (text.size() > sizeof small_) {
         large_ = std::make_unique<char[]>(text.size());
