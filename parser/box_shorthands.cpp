@@ -38,8 +38,10 @@ struct BoxWords {
 // declarations decides which value survives resolution, so it is kept
 // exactly: one and two words go top, bottom, right, left; three words put
 // the bottom last. No words, or five and more, offer nothing.
+// `sorted`: the words come from sortBorderWord, which the longhands of the
+// word's kind admit without a further check.
 template <const SideIds& ids>
-void applyBoxRule(DeclarationList& list, const BoxWords& box) {
+void applyBoxRule(DeclarationList& list, const BoxWords& box, bool sorted = false) {
     if (box.count == 0 || box.count > box.words.size()) return;
     // The four sides of an aspect admit the same values: each word is
     // checked once, not once per side it goes to. Asked once per aspect.
@@ -48,7 +50,7 @@ void applyBoxRule(DeclarationList& list, const BoxWords& box) {
     std::array<bool, 4> admitted{};
     for (size_t i = 0; i < box.count; ++i) {
         values[i] = withoutTrailingSpace(box.words[i]);
-        admitted[i] = oneRule && isValidValue(ids[Top], values[i]);
+        admitted[i] = oneRule && (sorted || isValidValue(ids[Top], values[i]));
     }
     auto offer = [&](Side side, size_t word) {
         if (!oneRule) {
@@ -107,7 +109,10 @@ std::string_view widthKeywordText(int px) {
 }
 
 // Sorts one word of a border shorthand; `value` receives what is passed on
-// (a width keyword becomes its pixel text).
+// (a width keyword becomes its pixel text). The longhands of the kind admit
+// what is passed on, once trailing white space is removed: a length or a
+// pixel text is a border width, a border style keyword a border style, and
+// what isColor accepts is a colour in any case (the tests hold this).
 BorderKind sortBorderWord(std::string_view word, std::string_view& value) {
     value = word;
     if (isLength(word)) return BorderKind::Width;
@@ -136,9 +141,9 @@ void expandBorderSide(DeclarationList& list, std::string_view side, std::string_
     std::string_view passed;
     for (std::string_view word; words.next(word);) {
         switch (sortBorderWord(word, passed)) {
-            case BorderKind::Width: addDeclaration(list, widthId, passed); break;
-            case BorderKind::Style: addDeclaration(list, styleId, passed); break;
-            case BorderKind::Color: addDeclaration(list, colorId, passed); break;
+            case BorderKind::Width: appendCheckedDeclaration(list, widthId, withoutTrailingSpace(passed)); break;
+            case BorderKind::Style: appendCheckedDeclaration(list, styleId, withoutTrailingSpace(passed)); break;
+            case BorderKind::Color: appendCheckedDeclaration(list, colorId, withoutTrailingSpace(passed)); break;
             case BorderKind::Ignored: break;
         }
     }
@@ -156,9 +161,9 @@ void expandBorder(DeclarationList& list, std::string_view value) {
             case BorderKind::Ignored: break;
         }
     }
-    applyBoxRule<kBorderWidthIds>(list, widths);
-    applyBoxRule<kBorderStyleIds>(list, styles);
-    applyBoxRule<kBorderColorIds>(list, colors);
+    applyBoxRule<kBorderWidthIds>(list, widths, true);
+    applyBoxRule<kBorderStyleIds>(list, styles, true);
+    applyBoxRule<kBorderColorIds>(list, colors, true);
 }
 
 void expandBorderColor(DeclarationList& list, std::string_view value) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/properties.h"
+#include "parser/declarations.h"
 #include "parser/value_checks.h"
 
 namespace cssfilter {
@@ -128,6 +129,46 @@ TEST(IsValidValue, SameValueRule) {
         {{}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(haveSameValueRule(c.ids), c.same) << c.ids.size();
+}
+
+// The border shorthands pass a word on unchecked once the predicates below
+// have sorted it: the longhands of its kind must admit it.
+TEST(IsValidValue, AdmitsWhatTheBorderShorthandsSort) {
+    const int16_t widths[] = {kPropBorderTopWidth, kPropBorderRightWidth, kPropBorderBottomWidth, kPropBorderLeftWidth};
+    const int16_t styles[] = {kPropBorderTopStyle, kPropBorderRightStyle, kPropBorderBottomStyle, kPropBorderLeftStyle};
+    const int16_t colors[] = {kPropBorderTopColor, kPropBorderRightColor, kPropBorderBottomColor, kPropBorderLeftColor};
+    const std::string words[] = {"1px", "0.5em", "-2PT", "3%", "1px\t", "1%\t", "12pxzz", ".5Mm", "thin", "MEDIUM",
+                                 "thick", "solid", "DASHED", "none", "Inset", "red", "Red", "red\t\n", "#fff", "#A0B1C2",
+                                 "rgb(1,2,3)", "rgba(1, 2, 3, 0.5)", "rgb(1,2", "rgba", "buttonface", "ButtonFace",
+                                 "transparent", "", "x", "1", "2.5"};
+    int lengths = 0, keywords = 0, borderStyles = 0, colours = 0;
+    for (const std::string& word : words) {
+        const std::string_view value = withoutTrailingSpace(word);
+        const int px = borderWidthKeywordPx(word);
+        lengths += isLength(word);
+        keywords += px != 0;
+        borderStyles += isBorderStyle(word);
+        colours += isColor(word);
+        for (int side = 0; side < 4; ++side) {
+            if (isLength(word)) {
+                EXPECT_TRUE(isValidValue(widths[side], value)) << word;
+            }
+            if (px != 0) {
+                EXPECT_TRUE(isValidValue(widths[side], std::to_string(px) + "px")) << word;
+            }
+            if (isBorderStyle(word)) {
+                EXPECT_TRUE(isValidValue(styles[side], value)) << word;
+            }
+            if (isColor(word)) {
+                EXPECT_TRUE(isValidValue(colors[side], value)) << word;
+            }
+        }
+    }
+    // The corpus reaches every kind, not only refusals.
+    EXPECT_GT(lengths, 0);
+    EXPECT_GT(keywords, 0);
+    EXPECT_GT(borderStyles, 0);
+    EXPECT_GT(colours, 0);
 }
 
 TEST(ValuePredicates, IsLength) {
