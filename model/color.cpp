@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -350,25 +351,46 @@ bool parseColorComponent(const std::string& piece, uint32_t& out) {
 void compactColorFunctions(std::string& text) {
   // Without "rgb" nothing changes; most values have none.
   if (text.find("rgb") == std::string::npos) return;
-  size_t write = 0;
-  bool inside = false;
-  for (size_t read = 0; read < text.size();) {
-    if (!inside && text.compare(read, 3, "rgb") == 0) {
-      size_t length = 3;
-      if (read + length < text.size() && text[read + length] == 'a') ++length;
-      if (read + length < text.size() && text[read + length] == '(') {
-        ++length;
-        for (size_t i = 0; i < length; ++i) text[write++] = text[read++];
-        inside = true;
-        continue;
-      }
-    }
-    const char c = text[read++];
-    if (inside && c == ' ') continue;
-    if (c == ')') inside = false;
-    text[write++] = c;
+  text.resize(compactColorFunctions(text.data(), text.size()));
+}
+
+namespace {
+
+// The position right after the '(' of the first "rgb(" or "rgba(" at or
+// after `from`, or `size` when there is none.
+size_t afterNextColorCall(const char* text, size_t size, size_t from) {
+  while (from < size) {
+    const void* r = std::memchr(text + from, 'r', size - from);
+    if (r == nullptr) return size;
+    size_t p = static_cast<size_t>(static_cast<const char*>(r) - text);
+    from = p + 1;
+    if (size - p < 4 || text[p + 1] != 'g' || text[p + 2] != 'b') continue;
+    p += 3;
+    if (text[p] == 'a') ++p;
+    if (p < size && text[p] == '(') return p + 1;
   }
-  text.resize(write);
+  return size;
+}
+
+}  // namespace
+
+size_t compactColorFunctions(char* text, size_t size) {
+  size_t write = 0;
+  size_t read = 0;
+  while (read < size) {
+    // Up to and with the next call's '(' every byte stays.
+    const size_t open = afterNextColorCall(text, size, read);
+    std::memmove(text + write, text + read, open - read);
+    write += open - read;
+    read = open;
+    // Inside the call the blanks go, up to and with its ')'.
+    while (read < size) {
+      const char c = text[read++];
+      if (c != ' ') text[write++] = c;
+      if (c == ')') break;
+    }
+  }
+  return write;
 }
 
 }  // namespace cssfilter

@@ -43,5 +43,7 @@ bool parseColorComponent(const std::string& piece, uint32_t& out);
 // Removes the spaces inside lowercase rgb( and rgba( calls, so that such a
 // call stays one word when the text is split at spaces.
 void compactColorFunctions(std::string& text);
+// The same in place over `size` bytes; returns the new size.
+size_t compactColorFunctions(char* text, size_t size);
 
 }  // namespace cssfilter

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
   Declaration(int16_t id, const char* value);
   // Takes the text over.
   Declaration(int16_t id, std::string&& value);
+  // Copies the bytes of the view.
+  Declaration(int16_t id, std::string_view value) : propertyId(id), propertyValue(value) {}
   Declaration(const Declaration& other);
   Declaration& operator=(const Declaration& other);
   virtual ~Declaration();

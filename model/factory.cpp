@@ -70,16 +70,15 @@ std::unique_ptr<Declaration> CssFactory::makeDeclaration(int16_t propertyId, con
 }
 
 std::unique_ptr<Declaration> CssFactory::makeDeclaration(int16_t propertyId, std::string_view value) {
-  std::string text(value.substr(0, value.find('\0')));
-  unquote(text);
+  const std::string_view text = unquoted(value.substr(0, value.find('\0')));
   switch (propertyId) {
     case kBackgroundColorId:
     case kColorId:
-      return std::make_unique<ColorDecl>(propertyId, std::move(text));
+      return std::make_unique<ColorDecl>(propertyId, text);
     case kDisplayId:
-      return std::make_unique<DisplayDecl>(propertyId, std::move(text));
+      return std::make_unique<DisplayDecl>(propertyId, text);
     default:
-      return std::make_unique<Declaration>(propertyId, std::move(text));
+      return std::make_unique<Declaration>(propertyId, text);
   }
 }
 

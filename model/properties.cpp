@@ -331,12 +331,16 @@ static_assert(keywordTableIsInIdOrder());
 // The hash reads the length and four bytes (the first two, the middle and
 // the last one), which tells the fixed names well enough apart; a text of
 // at least the shortest name's length is assumed.
-constexpr uint32_t nameHash(const char* text, size_t length) {
-  auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+template <class ByteAt>
+constexpr uint32_t nameHash(size_t length, ByteAt byte) {
   uint32_t h = static_cast<uint32_t>(length) * 0x9E3779B1u;
   h ^= byte(0) | byte(1) << 8 | byte(length / 2) << 16 | byte(length - 1) << 24;
   h *= 0x85EBCA6Bu;
   return h ^ (h >> 15);
+}
+
+constexpr uint32_t nameHash(const char* text, size_t length) {
+  return nameHash(length, [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); });
 }
 
 template <size_t Slots>
@@ -423,15 +427,26 @@ int16_t lookupProperty(const char* name) {
 }
 
 int16_t lookupPropertyName(std::string_view name) {
-  // A name longer than the longest property cannot match; shorter ones are
-  // folded in a local buffer.
   const size_t length = name.size();
-  if (length > kMaxPropertyLength) return kNoProperty;
-  char folded[kMaxPropertyLength + 1];
-  for (size_t i = 0; i < length; ++i) folded[i] = toLowerChar(name[i]);
-  folded[length] = '\0';
-  const PropertyEntry* entry = findPropertyEntry(folded, length);
-  return entry ? static_cast<int16_t>(entry->id) : kNoProperty;
+  if (length < kMinPropertyLength || length > kMaxPropertyLength) return kNoProperty;
+  // No folded copy: the hash folds the bytes it reads, and a candidate's
+  // (lower-case) name is compared with the folded bytes one by one.
+  const auto foldedByte = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(toLowerChar(name[i])));
+  };
+  const auto sameName = [&](const char* candidate) {
+    // Names are nearly always written in lower case already.
+    if (std::memcmp(candidate, name.data(), length) == 0) return true;
+    for (size_t i = 0; i < length; ++i)
+      if (toLowerChar(name[i]) != candidate[i]) return false;
+    return true;
+  };
+  const auto& t = kPropertyHash;
+  for (size_t slot = nameHash(length, foldedByte) & t.mask; t.slots[slot] != 0; slot = (slot + 1) & t.mask) {
+    const size_t i = t.slots[slot] - 1u;
+    if (kPropertyLengths[i] == length && sameName(propertyTable[i].name)) return static_cast<int16_t>(propertyTable[i].id);
+  }
+  return kNoProperty;
 }
 
 int32_t lookupValueKeyword(const char* text) {

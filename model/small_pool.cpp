@@ -166,6 +166,20 @@ void releaseForeign(void* p) noexcept {
   ::operator delete(p);
 }
 
+// Takes a block from the bump range.
+void* bumpBlock(Pool& pool, std::size_t blockSize) {
+  void* block = pool.bump;
+  pool.bump += blockSize;
+  ++pool.ownLive;
+  return block;
+}
+
+// Kept out of allocate, whose common paths then need no saved registers.
+[[gnu::noinline]] void* allocateFromNewChunk(Pool& pool, std::size_t blockSize) {
+  addChunk(pool, blockSize);
+  return bumpBlock(pool, blockSize);
+}
+
 }  // namespace
 
 void* allocate(std::size_t size) {
@@ -174,18 +188,14 @@ void* allocate(std::size_t size) {
   Pool* pool = currentPool();
   if (pool == nullptr) return ::operator new(size);
   const std::size_t cls = (size - 1) / kGrain;
-  void* block;
   if (FreeBlock* head = pool->freeLists[cls]) {
     pool->freeLists[cls] = head->next;
-    block = head;
-  } else {
-    const std::size_t blockSize = (cls + 1) * kGrain;
-    if (static_cast<std::size_t>(pool->bumpEnd - pool->bump) < blockSize) addChunk(*pool, blockSize);
-    block = pool->bump;
-    pool->bump += blockSize;
+    ++pool->ownLive;
+    return head;
   }
-  ++pool->ownLive;
-  return block;
+  const std::size_t blockSize = (cls + 1) * kGrain;
+  if (static_cast<std::size_t>(pool->bumpEnd - pool->bump) < blockSize) return allocateFromNewChunk(*pool, blockSize);
+  return bumpBlock(*pool, blockSize);
 }
 
 void release(void* p, std::size_t size) noexcept {

@@ -26,6 +26,16 @@ constexpr std::array<uint8_t, 256> buildCharClassTable() {
 }
 
 inline constexpr std::array<uint8_t, 256> charClassTable = buildCharClassTable();
+
+// Every byte folded to lower case: one load per byte.
+constexpr std::array<char, 256> buildLowerTable() {
+  std::array<char, 256> table{};
+  for (unsigned c = 0; c < 256; ++c)
+    table[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  return table;
+}
+
+inline constexpr std::array<char, 256> lowerTable = buildLowerTable();
 }  // namespace detail
 
 // "C" locale byte classes: no byte of 0x80 or above is in any class.
@@ -39,16 +49,15 @@ inline bool isAlphaChar(char c) {
   return detail::charClassTable[static_cast<unsigned char>(c)] &
          (detail::kCharUpper | detail::kCharLower);
 }
+inline bool isUpperChar(char c) {
+  return detail::charClassTable[static_cast<unsigned char>(c)] & detail::kCharUpper;
+}
 inline bool isAlnumChar(char c) {
   return detail::charClassTable[static_cast<unsigned char>(c)] &
          (detail::kCharUpper | detail::kCharLower | detail::kCharDigit);
 }
 // Only A to Z and a to z change.
-inline char toLowerChar(char c) {
-  return (detail::charClassTable[static_cast<unsigned char>(c)] & detail::kCharUpper)
-             ? static_cast<char>(c + ('a' - 'A'))
-             : c;
-}
+inline char toLowerChar(char c) { return detail::lowerTable[static_cast<unsigned char>(c)]; }
 inline char toUpperChar(char c) {
   return (detail::charClassTable[static_cast<unsigned char>(c)] & detail::kCharLower)
              ? static_cast<char>(c - ('a' - 'A'))
@@ -57,6 +66,13 @@ inline char toUpperChar(char c) {
 
 // Removes one leading and one trailing quote (" or '), when both ends are quotes.
 void unquote(std::string& text);
+// The same as a view: `text` itself, or its bytes inside the quotes.
+inline std::string_view unquoted(std::string_view text) {
+  const auto isQuote = [](char c) { return c == '"' || c == '\''; };
+  if (text.empty() || !isQuote(text.front()) || !isQuote(text.back())) return text;
+  if (text.size() <= 2) return {};
+  return text.substr(1, text.size() - 2);
+}
 
 // Splits `text` into the maximal runs of bytes not in `delimiters`.
 struct Tokenizer {

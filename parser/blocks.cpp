@@ -132,30 +132,7 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text) {
     // Room for a typical block after shorthand expansion, so that the list
     // does not regrow declaration by declaration.
     list->reserve(16);
-    std::string name;
-    std::string value;
-    bool inValue = false;
-    const size_t size = text.size();
-    for (size_t i = 0; i < size;) {
-        const char c = text[i];
-        if (c == ':') inValue = true;
-        // Kept bytes come in runs (neither ':' nor ';' is ever kept).
-        const uint16_t kept = inValue ? charclass::ValueByte : charclass::NameByte;
-        size_t next = i + 1;
-        if (charclass::has(c, kept)) {
-            while (next < size && charclass::has(text[next], kept)) ++next;
-            (inValue ? value : name).append(text.data() + i, next - i);
-        } else if (inValue && isSpaceChar(c) && !value.empty()) {
-            value.push_back(' ');
-        }
-        if (c == ';' || next == size) {
-            inValue = false;
-            if (!name.empty() && !value.empty()) addDeclarations(*list, name, value);
-            name.clear();
-            value.clear();
-        }
-        i = next;
-    }
+    addDeclarationBlock(*list, text);
     return list;
 }
 

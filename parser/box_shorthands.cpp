@@ -1,6 +1,5 @@
 #include <array>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "model/properties.h"
 #include "parser/declarations.h"
@@ -24,63 +23,105 @@ constexpr SideIds kPaddingIds = {kPropPaddingTop, kPropPaddingRight, kPropPaddin
 
 enum Side { Top = 0, Right = 1, Bottom = 2, Left = 3 };
 
+// Up to four words of a box shorthand, and how many words there were.
+struct BoxWords {
+    std::array<std::string_view, 4> words;
+    size_t count = 0;
+
+    void add(std::string_view word) {
+        if (count < words.size()) words[count] = word;
+        ++count;
+    }
+};
+
 // Spreads one to four words over the four sides. The order of the offered
 // declarations decides which value survives resolution, so it is kept
 // exactly: one and two words go top, bottom, right, left; three words put
 // the bottom last. No words, or five and more, offer nothing.
-void applyBoxRule(DeclarationList& list, const std::vector<std::string>& words, const SideIds& ids) {
-    auto offer = [&](Side side, const std::string& value) { addDeclaration(list, ids[side], value); };
-    switch (words.size()) {
+// `sorted`: the words come from sortBorderWord, which the longhands of the
+// word's kind admit without a further check.
+template <const SideIds& ids>
+void applyBoxRule(DeclarationList& list, const BoxWords& box, bool sorted = false) {
+    if (box.count == 0 || box.count > box.words.size()) return;
+    // The four sides of an aspect admit the same values: each word is
+    // checked once, not once per side it goes to. Asked once per aspect.
+    static const bool oneRule = haveSameValueRule(ids);
+    std::array<std::string_view, 4> values;
+    std::array<bool, 4> admitted{};
+    for (size_t i = 0; i < box.count; ++i) {
+        values[i] = withoutTrailingSpace(box.words[i]);
+        admitted[i] = oneRule && (sorted || isValidValue(ids[Top], values[i]));
+    }
+    auto offer = [&](Side side, size_t word) {
+        if (!oneRule) {
+            addDeclaration(list, ids[side], box.words[word]);
+        } else if (admitted[word]) {
+            appendCheckedDeclaration(list, ids[side], values[word]);
+        }
+    };
+    switch (box.count) {
         case 1:
-            offer(Top, words[0]);
-            offer(Bottom, words[0]);
-            offer(Right, words[0]);
-            offer(Left, words[0]);
+            offer(Top, 0);
+            offer(Bottom, 0);
+            offer(Right, 0);
+            offer(Left, 0);
             break;
         case 2:
-            offer(Top, words[0]);
-            offer(Bottom, words[0]);
-            offer(Right, words[1]);
-            offer(Left, words[1]);
+            offer(Top, 0);
+            offer(Bottom, 0);
+            offer(Right, 1);
+            offer(Left, 1);
             break;
         case 3:
-            offer(Top, words[0]);
-            offer(Right, words[1]);
-            offer(Left, words[1]);
-            offer(Bottom, words[2]);
+            offer(Top, 0);
+            offer(Right, 1);
+            offer(Left, 1);
+            offer(Bottom, 2);
             break;
         case 4:
-            offer(Top, words[0]);
-            offer(Right, words[1]);
-            offer(Bottom, words[2]);
-            offer(Left, words[3]);
-            break;
-        default:
+            offer(Top, 0);
+            offer(Right, 1);
+            offer(Bottom, 2);
+            offer(Left, 3);
             break;
     }
 }
 
+// The words of a box shorthand's value over the four sides.
+template <const SideIds& ids>
+void applyBoxRule(DeclarationList& list, std::string_view value) {
+    ShorthandWords words(value);
+    BoxWords box;
+    // A fifth word already means that nothing is offered.
+    for (std::string_view word; box.count <= 4 && words.next(word);) box.add(word);
+    applyBoxRule<ids>(list, box);
+}
+
 enum class BorderKind { Ignored, Width, Style, Color };
 
+// The pixel text of a border width keyword.
+std::string_view widthKeywordText(int px) {
+    switch (px) {
+        case 2: return "2px";
+        case 4: return "4px";
+        default: return "6px";
+    }
+}
+
 // Sorts one word of a border shorthand; `value` receives what is passed on
-// (a width keyword becomes its pixel text).
-BorderKind sortBorderWord(const std::string& word, std::string& value) {
-    if (isLength(word)) {
-        value = word;
-        return BorderKind::Width;
-    }
+// (a width keyword becomes its pixel text). The longhands of the kind admit
+// what is passed on, once trailing white space is removed: a length or a
+// pixel text is a border width, a border style keyword a border style, and
+// what isColor accepts is a colour in any case (the tests hold this).
+BorderKind sortBorderWord(std::string_view word, std::string_view& value) {
+    value = word;
+    if (isLength(word)) return BorderKind::Width;
     if (int px = borderWidthKeywordPx(word); px != 0) {
-        value = std::to_string(px) + "px";
+        value = widthKeywordText(px);
         return BorderKind::Width;
     }
-    if (isBorderStyle(word)) {
-        value = word;
-        return BorderKind::Style;
-    }
-    if (isColor(word)) {
-        value = word;
-        return BorderKind::Color;
-    }
+    if (isBorderStyle(word)) return BorderKind::Style;
+    if (isColor(word)) return BorderKind::Color;
     return BorderKind::Ignored;
 }
 
@@ -96,54 +137,53 @@ void expandBorderSide(DeclarationList& list, std::string_view side, std::string_
     const int16_t styleId = kBorderStyleIds[index];
     const int16_t colorId = kBorderColorIds[index];
 
-    std::string passed;
-    for (const std::string& word : splitWords(value)) {
+    ShorthandWords words(value);
+    std::string_view passed;
+    for (std::string_view word; words.next(word);) {
         switch (sortBorderWord(word, passed)) {
-            case BorderKind::Width: addDeclaration(list, widthId, passed); break;
-            case BorderKind::Style: addDeclaration(list, styleId, passed); break;
-            case BorderKind::Color: addDeclaration(list, colorId, passed); break;
+            case BorderKind::Width: appendCheckedDeclaration(list, widthId, withoutTrailingSpace(passed)); break;
+            case BorderKind::Style: appendCheckedDeclaration(list, styleId, withoutTrailingSpace(passed)); break;
+            case BorderKind::Color: appendCheckedDeclaration(list, colorId, withoutTrailingSpace(passed)); break;
             case BorderKind::Ignored: break;
         }
     }
 }
 
 void expandBorder(DeclarationList& list, std::string_view value) {
-    std::vector<std::string> widths, styles, colors;
-    widths.reserve(4);
-    styles.reserve(4);
-    colors.reserve(4);
-    std::string passed;
-    for (const std::string& word : splitWords(value)) {
+    BoxWords widths, styles, colors;
+    ShorthandWords words(value);
+    std::string_view passed;
+    for (std::string_view word; words.next(word);) {
         switch (sortBorderWord(word, passed)) {
-            case BorderKind::Width: widths.push_back(passed); break;
-            case BorderKind::Style: styles.push_back(passed); break;
-            case BorderKind::Color: colors.push_back(passed); break;
+            case BorderKind::Width: widths.add(passed); break;
+            case BorderKind::Style: styles.add(passed); break;
+            case BorderKind::Color: colors.add(passed); break;
             case BorderKind::Ignored: break;
         }
     }
-    applyBoxRule(list, widths, kBorderWidthIds);
-    applyBoxRule(list, styles, kBorderStyleIds);
-    applyBoxRule(list, colors, kBorderColorIds);
+    applyBoxRule<kBorderWidthIds>(list, widths, true);
+    applyBoxRule<kBorderStyleIds>(list, styles, true);
+    applyBoxRule<kBorderColorIds>(list, colors, true);
 }
 
 void expandBorderColor(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kBorderColorIds);
+    applyBoxRule<kBorderColorIds>(list, value);
 }
 
 void expandBorderStyle(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kBorderStyleIds);
+    applyBoxRule<kBorderStyleIds>(list, value);
 }
 
 void expandBorderWidth(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kBorderWidthIds);
+    applyBoxRule<kBorderWidthIds>(list, value);
 }
 
 void expandMargin(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kMarginIds);
+    applyBoxRule<kMarginIds>(list, value);
 }
 
 void expandPadding(DeclarationList& list, std::string_view value) {
-    applyBoxRule(list, splitWords(value), kPaddingIds);
+    applyBoxRule<kPaddingIds>(list, value);
 }
 
 }  // namespace cssfilter

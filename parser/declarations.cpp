@@ -1,7 +1,8 @@
 #include "parser/declarations.h"
 
+#include <array>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "model/factory.h"
 #include "model/properties.h"
@@ -50,7 +51,171 @@ std::string_view familyCandidate(std::string_view value, size_t wordStart, std::
     return value.substr(wordStart + 1, close - wordStart - 1);
 }
 
+// The value keyword of a word exactly as written; a zero byte ends the
+// keyword as it ends a text.
+int32_t keywordOf(std::string_view word) {
+    return lookupValueKeyword(word.substr(0, word.find('\0')));
+}
+
+// A lower-cased copy of a word: on the stack when short, else on the heap.
+class LowerCased {
+public:
+    explicit LowerCased(std::string_view text) {
+        char* out = small_;
+        if (text.size() > sizeof small_) {
+            large_ = std::make_unique<char[]>(text.size());
+            out = large_.get();
+        }
+        for (size_t i = 0; i < text.size(); ++i) out[i] = toLowerChar(text[i]);
+        view_ = std::string_view(out, text.size());
+    }
+    LowerCased(const LowerCased&) = delete;
+    LowerCased& operator=(const LowerCased&) = delete;
+    std::string_view view() const { return view_; }
+
+private:
+    std::string_view view_;
+    std::unique_ptr<char[]> large_;
+    char small_[64];
+};
+
+// Byte classes for cutting a block into declarations.
+enum : uint8_t {
+    kNameByte = 1,   // kept in a name
+    kValueByte = 2,  // kept in a value
+    kBlank = 4,      // ' ', which a value keeps as it is
+    kColon = 8,
+    kSemicolon = 16,
+};
+
+constexpr std::array<uint8_t, 256> makeCutTable() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const char byte = static_cast<char>(c);
+        if (charclass::has(byte, charclass::NameByte)) t[c] |= kNameByte;
+        if (charclass::has(byte, charclass::ValueByte)) t[c] |= kValueByte;
+    }
+    t[' '] |= kBlank;
+    t[':'] |= kColon;
+    t[';'] |= kSemicolon;
+    return t;
+}
+
+constexpr std::array<uint8_t, 256> kCutTable = makeCutTable();
+
+uint8_t classOf(char c) { return kCutTable[static_cast<unsigned char>(c)]; }
+
+// The first byte from `p` on whose class shares a bit with `bits` (`want`
+// true) or shares none (`want` false); `end` when there is none. Four bytes
+// per step while they last, which spares most of the end tests.
+template <uint8_t bits, bool want>
+inline const char* findClass(const char* p, const char* end) {
+    const auto hit = [](char c) { return ((classOf(c) & bits) != 0) == want; };
+    for (; end - p >= 4; p += 4) {
+        if (hit(p[0])) return p;
+        if (hit(p[1])) return p + 1;
+        if (hit(p[2])) return p + 2;
+        if (hit(p[3])) return p + 3;
+    }
+    while (p != end && !hit(*p)) ++p;
+    return p;
+}
+
+// The first byte from `p` on with one of the classes in `bits`.
+template <uint8_t bits>
+const char* skipUntil(const char* p, const char* end) { return findClass<bits, true>(p, end); }
+// The first byte from `p` on with none of the classes in `bits`.
+template <uint8_t bits>
+const char* skipWhile(const char* p, const char* end) { return findClass<bits, false>(p, end); }
+
+std::string_view between(const char* from, const char* to) {
+    return std::string_view(from, static_cast<size_t>(to - from));
+}
+
+// Reads the declarations of a block one by one. The name and the value are
+// views of the block when their kept bytes stand together, as they nearly
+// always do; otherwise they are joined in the scratch texts.
+class DeclarationCutter {
+public:
+    explicit DeclarationCutter(std::string_view block) : pos_(block.data()), end_(block.data() + block.size()) {}
+
+    bool atEnd() const { return pos_ == end_; }
+
+    // Reads one declaration, up to and with the ';' that ends it. False when
+    // it has no name or no value.
+    bool cut(std::string_view& name, std::string_view& value) {
+        name = cutName();
+        if (atEnd()) return false;
+        if (*pos_ == ';') {  // no value
+            ++pos_;
+            return false;
+        }
+        value = cutValue(++pos_);  // after the ':'
+        if (!atEnd()) ++pos_;      // the ';'
+        return !name.empty() && !value.empty();
+    }
+
+private:
+    // The name bytes up to the first ':' or ';', where `pos_` stops.
+    std::string_view cutName() {
+        constexpr uint8_t kEnd = kColon | kSemicolon;
+        const char* start = skipUntil<kNameByte | kEnd>(pos_, end_);
+        const char* runEnd = skipWhile<kNameByte>(start, end_);
+        if (runEnd != end_ && *runEnd == ':') {  // the usual "name:"
+            pos_ = runEnd;
+            return between(start, runEnd);
+        }
+        pos_ = skipUntil<kNameByte | kEnd>(runEnd, end_);
+        if (atEnd() || (classOf(*pos_) & kNameByte) == 0) return between(start, runEnd);
+        // More name bytes after dropped ones: join the runs.
+        nameScratch_.assign(start, runEnd);
+        while (!atEnd() && (classOf(*pos_) & kNameByte) != 0) {
+            const char* run = pos_;
+            pos_ = skipWhile<kNameByte>(run, end_);
+            nameScratch_.append(run, pos_);
+            pos_ = skipUntil<kNameByte | kEnd>(pos_, end_);
+        }
+        return nameScratch_;
+    }
+
+    // The value bytes from `from` up to the next ';', where `pos_` stops:
+    // bytes before the first kept one are dropped, white space after it
+    // becomes a blank.
+    std::string_view cutValue(const char* from) {
+        const char* start = skipUntil<kValueByte | kSemicolon>(from, end_);
+        pos_ = skipWhile<kValueByte | kBlank>(start, end_);
+        if (atEnd() || *pos_ == ';') return between(start, pos_);
+        // A byte to drop or to turn into a blank: build the value.
+        valueScratch_.assign(start, pos_);
+        while (!atEnd() && *pos_ != ';') {
+            const char* run = pos_;
+            pos_ = skipWhile<kValueByte>(run, end_);
+            if (pos_ != run) {
+                valueScratch_.append(run, pos_);
+                continue;
+            }
+            if (isSpaceChar(*pos_)) valueScratch_.push_back(' ');
+            ++pos_;
+        }
+        return valueScratch_;
+    }
+
+    const char* pos_;
+    const char* end_;
+    std::string nameScratch_;
+    std::string valueScratch_;
+};
+
 }  // namespace
+
+void addDeclarationBlock(DeclarationList& list, std::string_view block) {
+    DeclarationCutter cutter(block);
+    while (!cutter.atEnd()) {
+        std::string_view name;
+        std::string_view value;
+        if (cutter.cut(name, value)) addDeclarations(list, name, value);
+    }
+}
 
 void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value) {
     const int16_t id = propertyIdOf(name);
@@ -80,15 +245,23 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
 }
 
 void addDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
+    const std::string_view trimmed = withoutTrailingSpace(value);
+    if (isValidValue(id, trimmed)) appendCheckedDeclaration(list, id, trimmed);
+}
+
+void appendCheckedDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
+    if (auto declaration = CssFactory::makeDeclaration(id, value)) list.push_back(std::move(declaration));
+}
+
+std::string_view withoutTrailingSpace(std::string_view value) {
     size_t end = value.size();
     while (end > 0 && isSpaceChar(value[end - 1])) --end;
-    const std::string_view trimmed = value.substr(0, end);
-    if (!isValidValue(id, trimmed)) return;
-    if (auto declaration = CssFactory::makeDeclaration(id, trimmed)) list.push_back(std::move(declaration));
+    return value.substr(0, end);
 }
 
 void expandBackground(DeclarationList& list, std::string_view value) {
-    for (const std::string& word : splitWords(value)) {
+    ShorthandWords words(value);
+    for (std::string_view word; words.next(word);) {
         if (isColor(word)) {
             addDeclaration(list, kPropBackgroundColor, word);
             return;
@@ -109,54 +282,43 @@ void parseFontFamily(DeclarationList& list, std::string_view value) {
     while (pos < value.size() && value[pos] == ' ') ++pos;
     size_t end = value.find(terminator, pos);
     if (end == std::string_view::npos) end = value.size();
-
-    std::string family(value.substr(pos, end - pos));
-    trimRight(family);
-    if (!family.empty()) addDeclaration(list, kPropFontFamily, family);
+    while (end > pos && isSpaceChar(value[end - 1])) --end;
+    if (end > pos) addDeclaration(list, kPropFontFamily, value.substr(pos, end - pos));
 }
 
 void expandFont(DeclarationList& list, std::string_view value) {
-    std::string copy(value);
-    copy.push_back(' ');
     bool familyHandled = false;
-
-    size_t pos = 0;
-    for (;;) {
-        size_t space = copy.find(' ', pos);
-        if (space == std::string::npos) break;
-        std::string_view word(copy.data() + pos, space - pos);
-
-        std::string folded(word);
-        toLower(folded);
-        switch (fontPartOf(lookupValueKeyword(folded.c_str()))) {
-            case FontPart::Style: addDeclaration(list, kPropFontStyle, folded); break;
-            case FontPart::Variant: addDeclaration(list, kPropFontVariant, folded); break;
-            case FontPart::Weight: addDeclaration(list, kPropFontWeight, folded); break;
+    WordCursor words(value);
+    for (std::string_view word; words.next(word);) {
+        const LowerCased folded(word);
+        const std::string_view text = folded.view();
+        switch (fontPartOf(keywordOf(text))) {
+            case FontPart::Style: addDeclaration(list, kPropFontStyle, text); break;
+            case FontPart::Variant: addDeclaration(list, kPropFontVariant, text); break;
+            case FontPart::Weight: addDeclaration(list, kPropFontWeight, text); break;
             case FontPart::None:
-                if (isDigits(folded) || isLength(folded)) {
-                    size_t slash = folded.find('/');
-                    if (slash != std::string::npos) {
-                        addDeclaration(list, kPropFontSize, std::string_view(folded).substr(0, slash));
-                        addDeclaration(list, kPropLineHeight, std::string_view(folded).substr(slash + 1));
+                if (isDigits(text) || isLength(text)) {
+                    size_t slash = text.find('/');
+                    if (slash != std::string_view::npos) {
+                        addDeclaration(list, kPropFontSize, text.substr(0, slash));
+                        addDeclaration(list, kPropLineHeight, text.substr(slash + 1));
                     } else {
-                        addDeclaration(list, kPropFontSize, folded);
+                        addDeclaration(list, kPropFontSize, text);
                     }
                 } else if (!familyHandled) {
-                    parseFontFamily(list, familyCandidate(value, pos, word));
+                    const size_t wordStart = static_cast<size_t>(word.data() - value.data());
+                    parseFontFamily(list, familyCandidate(value, wordStart, word));
                     familyHandled = true;
                 }
                 break;
         }
-
-        pos = space + 1;
-        while (pos < copy.size() && isSpaceChar(copy[pos])) ++pos;
-        if (pos >= copy.size()) break;
     }
 }
 
 void expandListStyle(DeclarationList& list, std::string_view value) {
-    for (const std::string& word : splitWords(value)) {
-        int32_t keyword = lookupValueKeyword(word.c_str());
+    ShorthandWords words(value);
+    for (std::string_view word; words.next(word);) {
+        int32_t keyword = keywordOf(word);
         if (keyword == kValOutside || keyword == kValInside) {
             addDeclaration(list, kPropListStylePosition, word);
         } else if (isListStyleType(keyword)) {
@@ -167,7 +329,8 @@ void expandListStyle(DeclarationList& list, std::string_view value) {
 
 void filterTextDecoration(DeclarationList& list, std::string_view value) {
     std::string kept;
-    for (const std::string& word : splitWords(value)) {
+    ShorthandWords words(value);
+    for (std::string_view word; words.next(word);) {
         if (word == "line-through" || word == "underline" || word == "double" || word == "none") {
             kept += word;
             kept.push_back(' ');

@@ -12,6 +12,13 @@ namespace cssfilter {
 // reduced to longhands first. Nothing here reports an error: whatever does
 // not fit is dropped.
 
+// Cuts the declarations out of the text of a block (between its braces) and
+// dispatches each. A declaration ends at ';' or at the end of the text; its
+// name is the name bytes before its first ':', its value the value bytes
+// after it, with every white space byte after the value's first kept byte
+// turned into a blank. All other bytes are dropped.
+void addDeclarationBlock(DeclarationList& list, std::string_view block);
+
 // Dispatches one name/value pair of a declaration block.
 void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value);
 
@@ -21,6 +28,12 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
 // The same for a property already looked up (the expanders know their
 // longhands' ids, which spares a name lookup per longhand).
 void addDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value);
+
+// Appends a declaration whose value has passed isValidValue as it is
+// (trailing white space already removed).
+void appendCheckedDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value);
+// `value` without its trailing white space, as addDeclaration checks it.
+std::string_view withoutTrailingSpace(std::string_view value);
 
 // Single-property shorthands.
 void expandBackground(DeclarationList& list, std::string_view value);

@@ -1,6 +1,7 @@
 #include "parser/value_checks.h"
 
 #include <array>
+#include <cstring>
 #include <span>
 
 #include "model/color.h"
@@ -188,9 +189,36 @@ constexpr std::array<PropertyRule, 104> kRules = {{
     {"z-index", R::IntegerOrAuto, kNone},                   // 103
 }};
 
+constexpr bool isLowerCase(std::string_view keyword) {
+    for (char c : keyword)
+        if (c >= 'A' && c <= 'Z') return false;
+    return true;
+}
+
+constexpr bool keywordsAreLowerCase() {
+    for (const PropertyRule& rule : kRules)
+        for (std::string_view k : rule.keywords)
+            if (!isLowerCase(k)) return false;
+    for (auto list : {Keywords(kBorderStyles), Keywords(kBorderWidths), Keywords(kFontSizes)})
+        for (std::string_view k : list)
+            if (!isLowerCase(k)) return false;
+    return true;
+}
+// The keywords are matched against values in any case by folding only the value.
+static_assert(keywordsAreLowerCase());
+
+// `text` equals the lower-case `keyword` apart from the case of its letters.
+bool equalsAnyCase(std::string_view text, std::string_view keyword) {
+    if (text.size() != keyword.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (toLowerChar(text[i]) != keyword[i]) return false;
+    return true;
+}
+
+// One of the lower-case keywords, in any case.
 bool isOneOf(std::string_view text, Keywords keywords) {
     for (std::string_view k : keywords)
-        if (k == text) return true;
+        if (equalsAnyCase(text, k)) return true;
     return false;
 }
 
@@ -201,24 +229,21 @@ bool isDigitsOnly(std::string_view text) {
 }
 
 // A lower-cased copy of a text: the text itself when it has no capital
-// letter (nearly every value), else on the stack when it is short, on the
-// heap otherwise. The caller's text is never changed and must outlive this.
+// letter, else on the stack when it is short, on the heap otherwise. The
+// caller's text is never changed and must outlive this.
 class FoldedCopy {
 public:
-    explicit FoldedCopy(std::string_view text) {
+    explicit FoldedCopy(std::string_view text) : view_(text) {
         size_t firstCapital = 0;
-        while (firstCapital < text.size() && toLowerChar(text[firstCapital]) == text[firstCapital])
-            ++firstCapital;
-        if (firstCapital == text.size()) {
-            view_ = text;
-            return;
-        }
+        while (firstCapital < text.size() && !isUpperChar(text[firstCapital])) ++firstCapital;
+        if (firstCapital == text.size()) return;
         char* out = small_;
         if (text.size() > sizeof small_) {
-            large_.resize(text.size());
-            out = large_.data();
+            large_ = std::make_unique<char[]>(text.size());
+            out = large_.get();
         }
-        for (size_t i = 0; i < text.size(); ++i) out[i] = toLowerChar(text[i]);
+        std::memcpy(out, text.data(), firstCapital);
+        for (size_t i = firstCapital; i < text.size(); ++i) out[i] = toLowerChar(text[i]);
         view_ = std::string_view(out, text.size());
     }
     FoldedCopy(const FoldedCopy&) = delete;
@@ -226,9 +251,9 @@ public:
     std::string_view view() const { return view_; }
 
 private:
-    char small_[64];
-    std::string large_;
     std::string_view view_;
+    std::unique_ptr<char[]> large_;
+    char small_[64];
 };
 
 std::string_view trimmedRight(std::string_view text) {
@@ -237,24 +262,104 @@ std::string_view trimmedRight(std::string_view text) {
     return text.substr(0, end);
 }
 
+// How the letters of a text are read: as written, or as if folded to lower
+// case first. Only letters in keywords and units differ; digits and marks
+// read the same either way.
+enum class Letters { AsWritten, AnyCase };
+
+char letterAt(std::string_view text, size_t i, Letters letters) {
+    return letters == Letters::AnyCase ? toLowerChar(text[i]) : text[i];
+}
+
+constexpr std::array<bool, 256> makeNumberBytes() {
+    std::array<bool, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = true;
+    t['.'] = true;
+    return t;
+}
+
+constexpr std::array<bool, 256> kNumberBytes = makeNumberBytes();
+
+// A digit or '.', the bytes of a length's number.
+bool isNumberByte(char c) { return kNumberBytes[static_cast<unsigned char>(c)]; }
+
+bool isLengthText(std::string_view text, Letters letters) {
+    if (text.empty()) return false;
+    char first = text[0];
+    if (!isDigitChar(first) && first != '-' && first != '.') return false;
+    size_t p = 0;
+    if (text[p] == '-') ++p;
+    while (p < text.size() && isNumberByte(text[p])) ++p;
+    if (p >= text.size()) return false;  // a bare number is no length
+    char c = text[p];
+    if (p + 1 == text.size()) return c == '%';
+    if (c == '%') return true;
+    // At least two bytes follow the number: the unit is the first two, one
+    // of cm, mm, em, in, pt, px, pc.
+    const char unit1 = letterAt(text, p + 1, letters);
+    switch (letterAt(text, p, letters)) {
+        case 'c': case 'm': case 'e': return unit1 == 'm';
+        case 'i': return unit1 == 'n';
+        case 'p': return unit1 == 't' || unit1 == 'x' || unit1 == 'c';
+        default: return false;
+    }
+}
+
+constexpr std::array<bool, 256> makeColorCallBytes() {
+    std::array<bool, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = true;
+    for (char c : {',', ' ', ')', '.', '%'}) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+
+constexpr std::array<bool, 256> kColorCallBytes = makeColorCallBytes();
+
+// A byte that may follow "rgb(" or "rgba(" in a colour: digits , blank ) . %
+bool isColorCallByte(char c) { return kColorCallBytes[static_cast<unsigned char>(c)]; }
+
+bool isColorText(std::string_view text, Letters letters) {
+    const std::string_view copy = trimmedRight(text);
+    if (copy.size() < 3) return false;
+    if (letterAt(copy, 0, letters) == 'r' && letterAt(copy, 1, letters) == 'g' && letterAt(copy, 2, letters) == 'b') {
+        size_t p = 3;
+        if (p == copy.size()) return false;  // "rgb" alone
+        if (letterAt(copy, p, letters) == 'a') ++p;
+        if (p < copy.size() && copy[p] != '(') return false;
+        for (size_t i = p + 1; i < copy.size(); ++i)
+            if (!isColorCallByte(copy[i])) return false;
+        return true;
+    }
+    if (copy[0] == '#') {
+        if (copy.size() != 4 && copy.size() != 7) return false;
+        for (size_t i = 1; i < copy.size(); ++i)
+            if (!isHexByte(copy[i])) return false;
+        return true;
+    }
+    const FoldedCopy folded(copy);
+    return namedColors.contains(folded.view());
+}
+
+// The rules read the value as if folded to lower case; no folded copy is
+// made, the comparisons ignore the case instead.
 bool judge(const PropertyRule& rule, std::string_view v) {
+    constexpr Letters any = Letters::AnyCase;
     switch (rule.kind) {
         case R::Never: return false;
         case R::Any: return true;
         case R::NonEmpty: return !v.empty();
-        case R::Color: return isColor(v);
-        case R::ColorOrInvert: return v == "invert" || isColor(v);
+        case R::Color: return isColorText(v, any);
+        case R::ColorOrInvert: return equalsAnyCase(v, "invert") || isColorText(v, any);
         case R::BorderStyle: return isOneOf(v, kBorderStyles);
-        case R::BorderWidth: return isOneOf(v, kBorderWidths) || isLength(v);
-        case R::Length: return isLength(v);
-        case R::AutoOrLength: return v == "auto" || isLength(v);
-        case R::NormalOrLength: return v == "normal" || isLength(v);
-        case R::FontSize: return isLength(v) || isDigits(v) || isOneOf(v, kFontSizes);
+        case R::BorderWidth: return isOneOf(v, kBorderWidths) || isLengthText(v, any);
+        case R::Length: return isLengthText(v, any);
+        case R::AutoOrLength: return equalsAnyCase(v, "auto") || isLengthText(v, any);
+        case R::NormalOrLength: return equalsAnyCase(v, "normal") || isLengthText(v, any);
+        case R::FontSize: return isLengthText(v, any) || isDigits(v) || isOneOf(v, kFontSizes);
         case R::Digits: return isDigits(v);
         case R::Number: return isNumber(v);
-        case R::IntegerOrAuto: return v == "auto" || isInteger(v);
+        case R::IntegerOrAuto: return equalsAnyCase(v, "auto") || isInteger(v);
         case R::Keywords: return isOneOf(v, rule.keywords);
-        case R::KeywordsOrLength: return isOneOf(v, rule.keywords) || isLength(v);
+        case R::KeywordsOrLength: return isOneOf(v, rule.keywords) || isLengthText(v, any);
     }
     return false;
 }
@@ -263,29 +368,23 @@ bool judge(const PropertyRule& rule, std::string_view v) {
 
 bool isValidValue(int16_t propertyId, std::string_view value) {
     if (propertyId < 0 || propertyId >= static_cast<int16_t>(kRules.size())) return false;
-    const FoldedCopy folded(value);
-    return judge(kRules[static_cast<size_t>(propertyId)], folded.view());
+    return judge(kRules[static_cast<size_t>(propertyId)], value);
 }
 
-bool isLength(std::string_view text) {
-    if (text.empty()) return false;
-    char first = text[0];
-    if (!isDigitChar(first) && first != '-' && first != '.') return false;
-    size_t p = 0;
-    if (text[p] == '-') ++p;
-    while (p < text.size() && (isDigitChar(text[p]) || text[p] == '.')) ++p;
-    if (p >= text.size()) return false;  // a bare number is no length
-    char c = text[p];
-    if (p + 1 == text.size()) return c == '%';
-    if (c == '%') return true;
-    // At least two bytes follow the number: the unit is the first two.
-    static constexpr std::string_view kUnits[] = {"cm", "mm", "em", "in", "pt", "px", "pc"};
-    const char unit0 = text[p];
-    const char unit1 = text[p + 1];
-    for (std::string_view u : kUnits)
-        if (u[0] == unit0 && u[1] == unit1) return true;
-    return false;
+bool haveSameValueRule(std::span<const int16_t> propertyIds) {
+    const PropertyRule* first = nullptr;
+    for (int16_t id : propertyIds) {
+        if (id < 0 || id >= static_cast<int16_t>(kRules.size())) return false;
+        const PropertyRule& rule = kRules[static_cast<size_t>(id)];
+        if (first == nullptr) first = &rule;
+        if (rule.kind != first->kind || rule.keywords.data() != first->keywords.data() ||
+            rule.keywords.size() != first->keywords.size())
+            return false;
+    }
+    return true;
 }
+
+bool isLength(std::string_view text) { return isLengthText(text, Letters::AsWritten); }
 
 bool isNumber(std::string_view text) {
     if (text.empty()) return false;
@@ -311,62 +410,52 @@ bool isInteger(std::string_view text) {
     return isDigitsOnly(text.substr(p));
 }
 
-bool isColor(std::string_view text) {
-    const std::string_view copy = trimmedRight(text);
-    if (copy.size() < 3) return false;
-    if (copy.compare(0, 3, "rgb") == 0) {
-        size_t p = 3;
-        if (p == copy.size()) return false;  // "rgb" alone
-        if (copy[p] == 'a') ++p;
-        if (p < copy.size() && copy[p] != '(') return false;
-        for (size_t i = p + 1; i < copy.size(); ++i) {
-            char c = copy[i];
-            if (!isDigitChar(c) && c != ',' && c != ' ' && c != ')' && c != '.' && c != '%') return false;
-        }
-        return true;
-    }
-    if (copy[0] == '#') {
-        if (copy.size() != 4 && copy.size() != 7) return false;
-        for (size_t i = 1; i < copy.size(); ++i)
-            if (!isHexByte(copy[i])) return false;
-        return true;
-    }
-    const FoldedCopy folded(copy);
-    return namedColors.contains(folded.view());
-}
+bool isColor(std::string_view text) { return isColorText(text, Letters::AsWritten); }
 
-bool isBorderStyle(std::string_view text) {
-    const FoldedCopy folded(text);
-    return isOneOf(folded.view(), kBorderStyles);
-}
+bool isBorderStyle(std::string_view text) { return isOneOf(text, kBorderStyles); }
 
 int borderWidthKeywordPx(std::string_view text) {
-    const FoldedCopy folded(text);
     int px = 2;
     for (std::string_view k : kBorderWidths) {
-        if (folded.view() == k) return px;
+        if (equalsAnyCase(text, k)) return px;
         px += 2;
     }
     return 0;
 }
 
-std::vector<std::string> splitWords(std::string_view value) {
-    std::string copy(value);
-    unquote(copy);
-    compactColorFunctions(copy);
-    copy.push_back(' ');
+ShorthandWords::ShorthandWords(std::string_view value) : cursor_(prepare(value)) {}
 
+namespace {
+
+// Where "rgb" first stands in `text`, or npos.
+size_t findRgb(std::string_view text) {
+    for (size_t p = 0; (p = text.find('r', p)) != std::string_view::npos; ++p)
+        if (text.size() - p >= 3 && text[p + 1] == 'g' && text[p + 2] == 'b') return p;
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string_view ShorthandWords::prepare(std::string_view value) {
+    const std::string_view text = unquoted(value);
+    // Only blanks after an "rgb" can go; most texts have none and are read
+    // in place.
+    const size_t rgb = findRgb(text);
+    if (rgb == std::string_view::npos || text.find(' ', rgb) == std::string_view::npos) return text;
+    char* copy = small_;
+    if (text.size() > sizeof small_) {
+        large_ = std::make_unique<char[]>(text.size());
+        copy = large_.get();
+    }
+    std::memcpy(copy, text.data(), text.size());
+    return std::string_view(copy, compactColorFunctions(copy, text.size()));
+}
+
+std::vector<std::string> splitWords(std::string_view value) {
+    ShorthandWords cursor(value);
     std::vector<std::string> words;
     words.reserve(8);  // shorthands have few words: one allocation, not one per doubling
-    size_t pos = 0;
-    for (;;) {
-        size_t space = copy.find(' ', pos);
-        if (space == std::string::npos) break;
-        words.emplace_back(copy, pos, space - pos);
-        pos = space + 1;
-        while (pos < copy.size() && isSpaceChar(copy[pos])) ++pos;
-        if (pos >= copy.size()) break;
-    }
+    for (std::string_view word; cursor.next(word);) words.emplace_back(word);
     return words;
 }
 

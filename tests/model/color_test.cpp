@@ -141,6 +141,9 @@ TEST(CompactColorFunctionsTest, Table) {
       {"rgb", "rgb"},
       {"rgba", "rgba"},
       {"", ""},
+      {"rgbargb( 1 ) x y", "rgbargb(1) x y"},
+      {"rgb( ", "rgb("},
+      {"rr gb(1, 2)", "rr gb(1, 2)"},
   };
   for (const auto& [input, expected] : cases) {
     std::string text = input;

@@ -28,6 +28,7 @@ TEST(UnquoteTest, RemovesOneQuoteAtEachEndOnlyWhenBothAreQuotes) {
     std::string text = c.input;
     unquote(text);
     EXPECT_EQ(text, c.expected) << "input: " << c.input;
+    EXPECT_EQ(unquoted(c.input), c.expected) << "view of input: " << c.input;
   }
 }
 

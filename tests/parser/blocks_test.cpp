@@ -112,6 +112,13 @@ TEST(DeclarationBlock, FiltersNamesAndValues) {
         {"quotes: a+b=c_d@e\\f[g]{h}<i>*j", "quotes: abcdefghij"},
         {"  quotes  :   x", "quotes: x"},
         {"quotes: x;;; ;color:blue", "quotes: x; color: blue"},
+        // Every white space byte inside a value becomes one blank.
+        {"quotes: a\tb\r\n c", "quotes: a b   c"},
+        {"quotes:\t\n x y", "quotes: x y"},
+        // Name and value bytes on both sides of dropped ones are joined.
+        {"quo tes: x", "quotes: x"},
+        {"q!uo_tes: x!y z", "quotes: xy z"},
+        {"quotes: x !", "quotes: x"},
     };
     for (const auto& [block, expected] : cases) EXPECT_EQ(declarationsOf(block), expected) << block;
 }

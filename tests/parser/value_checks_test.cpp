@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/properties.h"
+#include "parser/declarations.h"
 #include "parser/value_checks.h"
 
 namespace cssfilter {
@@ -31,8 +32,10 @@ TEST(IsValidValue, EveryPropertyByRuleKind) {
         {{"quotes"}, {"x", "'a' 'b'", "inherit"}, {""}},
         {{"background-color", "border-bottom-color", "border-left-color", "border-right-color",
           "border-top-color", "color", "text-decoration-color"},
-         {"RED", "red ", "#ABC", "#a0b1c2", "rgb(10%, 20%, 30%)", "buttonface", "rgba", "rgb(", "rgb(1,2,3"},
-         {"transparent", "#abcd", "rgb(-1,0,0)", "inherit", "invert", "rgb", "re", " red", "#abg"}},
+         {"RED", "red ", "#ABC", "#a0b1c2", "rgb(10%, 20%, 30%)", "buttonface", "rgba", "rgb(", "rgb(1,2,3",
+          "RGB(1, 2, 3)", "rGbA(1,2,3,0.5)", "ButtonFace"},
+         {"transparent", "#abcd", "rgb(-1,0,0)", "inherit", "invert", "rgb", "re", " red", "#abg", "RGBX",
+          "RGB(1,2,X)"}},
         {{"outline-color"}, {"invert", "INVERT", "red", "#fff"}, {"transparent", "inherit", "auto"}},
         {{"border-bottom-style", "border-left-style", "border-right-style", "border-top-style", "outline-style"},
          {"none", "hidden", "dotted", "dashed", "solid", "double", "groove", "ridge", "inset", "Outset"},
@@ -43,8 +46,8 @@ TEST(IsValidValue, EveryPropertyByRuleKind) {
         {{"border-spacing", "margin-bottom", "margin-left", "margin-right", "margin-top", "max-height",
           "max-width", "min-height", "min-width", "padding-bottom", "padding-left", "padding-right",
           "padding-top", "text-indent", "width"},
-         {"0px", "1.5em", "-2pt", "10px", "50%", "1PX"},
-         {"0", "auto", "normal", "inherit", "12ex"}},
+         {"0px", "1.5em", "-2pt", "10px", "50%", "1PX", "2Em", "1In", "3mM", "4pC", "5CM", "6Pt"},
+         {"0", "auto", "normal", "inherit", "12ex", "12EX", "1P"}},
         {{"bottom", "height", "left", "right", "top"}, {"auto", "AUTO", "10px", "-1cm"}, {"0", "normal", "inherit"}},
         {{"letter-spacing", "line-height", "word-spacing"}, {"normal", "NORMAL", "150%", "18px"}, {"1.5", "auto"}},
         {{"font-size"},
@@ -108,6 +111,64 @@ TEST(IsValidValue, EveryPropertyByRuleKind) {
 TEST(IsValidValue, RefusesIdsOutsideTheTable) {
     EXPECT_FALSE(isValidValue(-1, "red"));
     EXPECT_FALSE(isValidValue(104, "anything"));
+}
+
+TEST(IsValidValue, SameValueRule) {
+    struct Case {
+        std::vector<int16_t> ids;
+        bool same;
+    };
+    const Case cases[] = {
+        {{kPropMarginTop, kPropMarginRight, kPropMarginBottom, kPropMarginLeft}, true},
+        {{kPropBorderTopColor, kPropBorderLeftColor}, true},
+        {{kPropFontVariant, kPropFontVariantCaps}, true},  // one keyword set
+        {{kPropFloat, kPropClear}, false},                 // keyword sets differ
+        {{kPropMarginTop, kPropMarginLeft, kPropTop}, false},  // "auto" only for top
+        {{kPropMarginTop, -1}, false},
+        {{104}, false},
+        {{}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(haveSameValueRule(c.ids), c.same) << c.ids.size();
+}
+
+// The border shorthands pass a word on unchecked once the predicates below
+// have sorted it: the longhands of its kind must admit it.
+TEST(IsValidValue, AdmitsWhatTheBorderShorthandsSort) {
+    const int16_t widths[] = {kPropBorderTopWidth, kPropBorderRightWidth, kPropBorderBottomWidth, kPropBorderLeftWidth};
+    const int16_t styles[] = {kPropBorderTopStyle, kPropBorderRightStyle, kPropBorderBottomStyle, kPropBorderLeftStyle};
+    const int16_t colors[] = {kPropBorderTopColor, kPropBorderRightColor, kPropBorderBottomColor, kPropBorderLeftColor};
+    const std::string words[] = {"1px", "0.5em", "-2PT", "3%", "1px\t", "1%\t", "12pxzz", ".5Mm", "thin", "MEDIUM",
+                                 "thick", "solid", "DASHED", "none", "Inset", "red", "Red", "red\t\n", "#fff", "#A0B1C2",
+                                 "rgb(1,2,3)", "rgba(1, 2, 3, 0.5)", "rgb(1,2", "rgba", "buttonface", "ButtonFace",
+                                 "transparent", "", "x", "1", "2.5"};
+    int lengths = 0, keywords = 0, borderStyles = 0, colours = 0;
+    for (const std::string& word : words) {
+        const std::string_view value = withoutTrailingSpace(word);
+        const int px = borderWidthKeywordPx(word);
+        lengths += isLength(word);
+        keywords += px != 0;
+        borderStyles += isBorderStyle(word);
+        colours += isColor(word);
+        for (int side = 0; side < 4; ++side) {
+            if (isLength(word)) {
+                EXPECT_TRUE(isValidValue(widths[side], value)) << word;
+            }
+            if (px != 0) {
+                EXPECT_TRUE(isValidValue(widths[side], std::to_string(px) + "px")) << word;
+            }
+            if (isBorderStyle(word)) {
+                EXPECT_TRUE(isValidValue(styles[side], value)) << word;
+            }
+            if (isColor(word)) {
+                EXPECT_TRUE(isValidValue(colors[side], value)) << word;
+            }
+        }
+    }
+    // The corpus reaches every kind, not only refusals.
+    EXPECT_GT(lengths, 0);
+    EXPECT_GT(keywords, 0);
+    EXPECT_GT(borderStyles, 0);
+    EXPECT_GT(colours, 0);
 }
 
 TEST(ValuePredicates, IsLength) {
