@@ -137,7 +137,8 @@ void CssImporter::decodeWideText(bool bigEndian) {
 void CssImporter::setStylesheet(std::unique_ptr<Stylesheet> sheet) {
   stylesheet = std::move(sheet);
   if (stylesheet) stylesheet->ruleLookup = lookup;
-  style = nullptr;
+  styleResolved = false;
+  gathered = false;
 }
 
 void CssImporter::setLookup(RuleLookup mode) {

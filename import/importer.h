@@ -15,6 +15,7 @@
 
 #include "import/style_list_header.h"
 #include "import/style_record.h"
+#include "model/properties.h"
 #include "model/stylesheet.h"
 #include "platform/global_block.h"
 #include "platform/win.h"
@@ -22,7 +23,6 @@
 namespace cssfilter {
 
 class Declaration;
-class ResolvedStyle;
 class Selector;
 class Stylesheet;
 
@@ -97,7 +97,11 @@ class CssImporter {
   // Selectors and the shared accessors of the attribute steps.
   void importSelector(const Selector* selector);
   void beginRecord();
+  // Resolves the style of selectorText and writes its attribute records.
   void applyDeclarations();
+  // Fills styleValues from the declarations of selectorText; false when
+  // the name has none.
+  bool resolveStyle();
   // The declarations of every rule that selects selectorText, in rule
   // order: gathered once per selector text, as several steps walk them.
   const std::vector<const Declaration*>& currentDeclarations() const;
@@ -193,7 +197,11 @@ class CssImporter {
   std::u16string selectorTextWide;
   std::string nameBytes;  // selectorTextWide as the record stores it, little-endian
   uint32_t nameSize = 0;
-  const ResolvedStyle* style = nullptr;
+  // The current style: per property id, the value of its last declaration
+  // among the rules of the name (null for none), taken from the gathered
+  // declarations, which the style sheet owns. Read only while styleResolved.
+  std::array<const std::string*, kPropertyCount> styleValues{};
+  bool styleResolved = false;
   bool tableLike = false;
   mutable std::vector<const Declaration*> gatheredDeclarations;
   mutable std::string gatheredFor;  // the selector text they belong to

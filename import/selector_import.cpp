@@ -103,7 +103,7 @@ void CssImporter::beginRecord() {
   StyleRecordView fixed = recordTemplate();
   fixed.setImportDefaults();
   fixed.setNameSize(static_cast<uint16_t>(nameSize));
-  style = nullptr;
+  styleResolved = false;
   tableLike = false;
 
   append(recordFixed, StyleRecord::kFixedPartSize);
@@ -112,8 +112,7 @@ void CssImporter::beginRecord() {
 
 void CssImporter::applyDeclarations() {
   tableLike = false;
-  style = stylesheet->getStyle(selectorText.c_str());
-  if (style->values.empty()) return;
+  if (!resolveStyle()) return;
 
   const int32_t display = valueKeyword(kPropDisplay);
   const DisplayMapping& mapping =
@@ -151,11 +150,28 @@ const std::vector<const Declaration*>& CssImporter::currentDeclarations() const 
   return gatheredDeclarations;
 }
 
+bool CssImporter::resolveStyle() {
+  // The merge that the style sheet's getStyle makes, later declarations
+  // winning, without copying a value: walking from the last declaration
+  // back, the first one met of a property is kept.
+  styleValues.fill(nullptr);
+  styleResolved = true;
+  const std::vector<const Declaration*>& declarations = currentDeclarations();
+  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
+    const int16_t id = (*it)->id();
+    if (id < 0 || static_cast<std::size_t>(id) >= kPropertyCount) continue;  // never read
+    const std::string*& value = styleValues[static_cast<std::size_t>(id)];
+    if (value == nullptr) value = &(*it)->value();
+  }
+  return !declarations.empty();
+}
+
 const std::string& CssImporter::valueText(int16_t propertyId) const {
   static const std::string kEmpty;
-  if (style == nullptr) return kEmpty;
-  const auto it = style->values.find(propertyId);
-  return it == style->values.end() ? kEmpty : it->second;
+  if (!styleResolved || propertyId < 0 || static_cast<std::size_t>(propertyId) >= kPropertyCount)
+    return kEmpty;
+  const std::string* value = styleValues[static_cast<std::size_t>(propertyId)];
+  return value == nullptr ? kEmpty : *value;
 }
 
 int32_t CssImporter::valueKeyword(int16_t propertyId) const {

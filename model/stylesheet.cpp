@@ -52,6 +52,8 @@ namespace {
 template <class Add>
 void addMatchedTexts(const Selector& selector, Add add) {
   add(std::string_view(selector.text()));
+  // The type test first spares the cast for the many selectors that are no chain.
+  if (selector.type() != static_cast<int>(SelectorType::Contextual)) return;
   if (const auto* chain = dynamic_cast<const ContextualSelector*>(&selector)) {
     if (!chain->chain.empty() && chain->chain.back()) add(std::string_view(chain->chain.back()->text()));
   }
@@ -140,20 +142,22 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
 std::vector<const Declaration*> Stylesheet::getDeclarations(const char* name) const {
   std::vector<const Declaration*> found;
   const std::string key(name ? name : "");
-  if (ruleLookup == RuleLookup::Indexed) {
-    // Sized once: the import asks for the declarations of every style
-    // several times.
-    if (const std::vector<std::size_t>* positions = indexedRules(key)) {
-      std::size_t count = 0;
-      for (const std::size_t i : *positions) count += rules[i]->declarations.size();
-      found.reserve(count);
-    }
-  }
-  forEachMatchingRule(key, [&](const Rule& rule) {
+  const auto addAll = [&](const Rule& rule) {
     for (const auto& declaration : rule.declarations) {
       if (declaration) found.push_back(declaration.get());
     }
-  });
+  };
+  if (ruleLookup == RuleLookup::Scan) {
+    forEachMatchingRule(key, addAll);
+    return found;
+  }
+  if (const std::vector<std::size_t>* positions = indexedRules(key)) {
+    // Sized once: the import asks for the declarations of every style.
+    std::size_t count = 0;
+    for (const std::size_t i : *positions) count += rules[i]->declarations.size();
+    found.reserve(count);
+    for (const std::size_t i : *positions) addAll(*rules[i]);
+  }
   return found;
 }
 
