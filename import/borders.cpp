@@ -114,17 +114,17 @@ bool CssImporter::readBorders(BorderInfo& info) const {
   styles.fill(-1);
   widths.fill(-1);
 
-  const std::vector<const Declaration*>& declarations = currentDeclarations();
-  if (declarations.empty()) return false;
+  const StyleEntries& entries = currentEntries();
+  if (entries.ids.empty()) return false;
   // The last declaration of a side's style or width counts, and the last
   // colour that parses: walking from the end, the first one met is taken
   // and the earlier ones are not read at all (a style of a name used by
   // many rules has many of them).
   bool styleSet[4] = {}, widthSet[4] = {}, colorSet[4] = {};
-  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    const Declaration* declaration = *it;
-    const BorderProperty* property = borderPropertyOf(declaration->id());
+  for (std::size_t n = entries.ids.size(); n-- > 0;) {
+    const BorderProperty* property = borderPropertyOf(entries.ids[n]);
     if (property == nullptr) continue;
+    const Declaration* declaration = entries.declarations[n];
     const std::size_t side = property->side;
     switch (property->part) {
       case BorderPart::Style:
@@ -175,17 +175,17 @@ bool CssImporter::readPadding(SideValues& paddings) const {
   // A later declaration of a side wins: walking from the end, the first
   // one met with a value is taken.
   bool set[4] = {};
-  const std::vector<const Declaration*>& declarations = currentDeclarations();
-  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    const Declaration* declaration = *it;
+  const StyleEntries& entries = currentEntries();
+  for (std::size_t n = entries.ids.size(); n-- > 0;) {
     std::size_t side;
-    switch (declaration->id()) {
+    switch (entries.ids[n]) {
       case kPropPaddingLeft: side = kSideLeft; break;
       case kPropPaddingTop: side = kSideTop; break;
       case kPropPaddingRight: side = kSideRight; break;
       case kPropPaddingBottom: side = kSideBottom; break;
       default: continue;
     }
+    const Declaration* declaration = entries.declarations[n];
     if (set[side] || declaration->value().empty()) continue;
     set[side] = true;
     const LengthValue length = parseLength(declaration->value());

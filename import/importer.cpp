@@ -77,6 +77,7 @@ CssImporter::~CssImporter() {
   workBuffer.reset();
   selectorText.clear();
   selectorTextWide.clear();
+  forgetSheetViews();
   stylesheet.reset();
 }
 
@@ -135,18 +136,29 @@ void CssImporter::decodeWideText(bool bigEndian) {
 }
 
 void CssImporter::setStylesheet(std::unique_ptr<Stylesheet> sheet) {
+  forgetSheetViews();
   stylesheet = std::move(sheet);
   if (stylesheet) stylesheet->ruleLookup = lookup;
-  styleResolved = false;
-  gathered = false;
 }
 
 void CssImporter::setLookup(RuleLookup mode) {
   lookup = mode;
   if (stylesheet) stylesheet->ruleLookup = mode;
+  gathered = false;
+}
+
+void CssImporter::forgetSheetViews() {
+  styleResolved = false;
+  gathered = false;
+  gatheredEntries = {};
+  gatheredDeclarations.clear();
+  gatheredIds.clear();
+  groups.reset();
+  groupImported.clear();
 }
 
 void CssImporter::parseText() {
+  forgetSheetViews();
   stylesheet = std::make_unique<Stylesheet>();
   stylesheet->ruleLookup = lookup;
   if (parseStylesheet(text, stylesheet.get()) != 0) throwError(FilterStatus::Failed);
@@ -156,10 +168,26 @@ void CssImporter::parseText() {
 }
 
 void CssImporter::importRules() {
+  if (lookup == RuleLookup::Scan) {
+    for (const std::unique_ptr<Rule>& rule : stylesheet->rules) {
+      if (!rule) continue;
+      for (const std::unique_ptr<Selector>& selector : rule->selectors)
+        importSelector(selector.get());
+    }
+    return;
+  }
+  // The groups list the selectors in this order: each selector's group
+  // comes without a search.
+  const std::vector<uint32_t>& selectorGroups = declarationGroups().selectorGroups();
+  std::size_t next = 0;
   for (const std::unique_ptr<Rule>& rule : stylesheet->rules) {
     if (!rule) continue;
-    for (const std::unique_ptr<Selector>& selector : rule->selectors)
-      importSelector(selector.get());
+    for (const std::unique_ptr<Selector>& selector : rule->selectors) {
+      if (!selector) continue;
+      const uint32_t group = next < selectorGroups.size() ? selectorGroups[next++]
+                                                          : groups->find(selector->text());
+      importSelectorOfGroup(*selector, group);
+    }
   }
 }
 

@@ -103,8 +103,13 @@ class CssImporter {
   // the name has none.
   bool resolveStyle();
   // The declarations of every rule that selects selectorText, in rule
-  // order: gathered once per selector text, as several steps walk them.
-  const std::vector<const Declaration*>& currentDeclarations() const;
+  // order, with their property ids alongside: gathered once per selector
+  // text, as several steps walk them.
+  struct StyleEntries {
+    std::span<const int16_t> ids;
+    std::span<const Declaration* const> declarations;
+  };
+  const StyleEntries& currentEntries() const;
   const std::string& valueText(int16_t propertyId) const;
   int32_t valueKeyword(int16_t propertyId) const;
   void writeMeasure(int32_t value, uint32_t attributeId, uint32_t unit);
@@ -159,6 +164,20 @@ class CssImporter {
   void decodeWideText(bool bigEndian);
   StyleRecordView recordTemplate() { return StyleRecordView(recordFixed); }
 
+  // The groups of the sheet, made on the first call.
+  const DeclarationGroups& declarationGroups();
+  // importSelector for a selector of the sheet whose text is that of
+  // `group` (kNoGroup: no selector of the sheet has it).
+  void importSelectorOfGroup(const Selector& selector, uint32_t group);
+  // The record of selectorText, the first time that the text comes.
+  void importNewText(int selectorType);
+  // Makes the entries of `group` the gathered ones, for selectorText.
+  void gatherGroup(uint32_t group) const;
+  // Asks the style sheet for the declarations of selectorText.
+  void gatherFromSheet() const;
+  // Drops the groups and what was gathered, for a new style sheet.
+  void forgetSheetViews();
+
   // The records in work-buffer order from `begin`: whether one of the first
   // `limit` of them carries the current name; `compared` counts those seen.
   bool findName(const uint8_t* begin, std::size_t size, uint32_t limit,
@@ -183,8 +202,13 @@ class CssImporter {
   RuleLookup lookup = RuleLookup::Indexed;
   // The record name bytes of every record begun, for styleExists.
   std::unordered_set<std::string> writtenNames;
-  // Every selector text imported so far: a text that comes again has had
-  // its turn (it got its record, or none can describe it).
+  // The declarations of every selector text of the sheet, made when the
+  // indexed lookup first needs them (the sheet does not change meanwhile).
+  std::unique_ptr<DeclarationGroups> groups;
+  // Per group, and for a text outside the groups the set: the selector
+  // texts imported so far. A text that comes again has had its turn (it got
+  // its record, or none can describe it).
+  std::vector<uint8_t> groupImported;
   std::unordered_set<std::string> importedTexts;
   uint32_t resultCapacity = 0;  // bytes of resultBlock; totalSize of them are used
   std::unique_ptr<char[]> ansiText;
@@ -203,9 +227,12 @@ class CssImporter {
   std::array<const std::string*, kPropertyCount> styleValues{};
   bool styleResolved = false;
   bool tableLike = false;
-  mutable std::vector<const Declaration*> gatheredDeclarations;
+  mutable StyleEntries gatheredEntries;
   mutable std::string gatheredFor;  // the selector text they belong to
   mutable bool gathered = false;
+  // What gatheredEntries views when the style sheet gathered them.
+  mutable std::vector<const Declaration*> gatheredDeclarations;
+  mutable std::vector<int16_t> gatheredIds;
 
   friend class ResultLock;
 };

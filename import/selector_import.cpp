@@ -74,10 +74,37 @@ std::string littleEndianBytes(const std::u16string& wide) {
 
 void CssImporter::importSelector(const Selector* selector) {
   if (selector == nullptr) return;
-  const int type = selector->type();
-  selectorText = selector->text();
+  if (lookup == RuleLookup::Scan) {
+    // Every selector in turn; the name test finds the texts that come again.
+    selectorText = selector->text();
+    importNewText(selector->type());
+    return;
+  }
+  importSelectorOfGroup(*selector, declarationGroups().find(selector->text()));
+}
+
+const DeclarationGroups& CssImporter::declarationGroups() {
+  if (!groups) {
+    groups = std::make_unique<DeclarationGroups>(stylesheet->groupDeclarations());
+    groupImported.assign(groups->groupCount(), 0);
+  }
+  return *groups;
+}
+
+void CssImporter::importSelectorOfGroup(const Selector& selector, uint32_t group) {
+  selectorText = selector.text();
   // Spares the conversion and the name test for the many repeated texts.
-  if (lookup != RuleLookup::Scan && !importedTexts.insert(selectorText).second) return;
+  if (group == DeclarationGroups::kNoGroup) {
+    if (!importedTexts.insert(selectorText).second) return;
+  } else {
+    if (groupImported[group]) return;
+    groupImported[group] = 1;
+  }
+  gatherGroup(group);
+  importNewText(selector.type());
+}
+
+void CssImporter::importNewText(int selectorType) {
   selectorTextWide = toWide(selectorText, CP_ACP);
   if (selectorTextWide.size() * 2 > kMaxNameSize) return;  // no record can describe it
   nameSize = static_cast<uint32_t>(selectorTextWide.size() * 2);
@@ -85,7 +112,7 @@ void CssImporter::importSelector(const Selector* selector) {
   if (styleExists()) return;
 
   beginRecord();
-  if (type == static_cast<int>(SelectorType::Contextual)) {
+  if (selectorType == static_cast<int>(SelectorType::Contextual)) {
     appendEnumerated(AttributeId::Contextual, 0);
   } else {
     applyDeclarations();
@@ -141,29 +168,48 @@ void CssImporter::applyDeclarations() {
   }
 }
 
-const std::vector<const Declaration*>& CssImporter::currentDeclarations() const {
+const CssImporter::StyleEntries& CssImporter::currentEntries() const {
   if (!gathered || gatheredFor != selectorText) {
-    gatheredDeclarations = stylesheet->getDeclarations(selectorText.c_str());
-    gatheredFor = selectorText;
-    gathered = true;
+    if (groups && lookup != RuleLookup::Scan) {
+      gatherGroup(groups->find(selectorText));
+    } else {
+      gatherFromSheet();
+    }
   }
-  return gatheredDeclarations;
+  return gatheredEntries;
+}
+
+void CssImporter::gatherGroup(uint32_t group) const {
+  gatheredEntries = {groups->ids(group), groups->declarations(group)};
+  gatheredFor = selectorText;
+  gathered = true;
+}
+
+void CssImporter::gatherFromSheet() const {
+  gatheredDeclarations = stylesheet->getDeclarations(selectorText.c_str());
+  gatheredIds.resize(gatheredDeclarations.size());
+  for (std::size_t i = 0; i < gatheredDeclarations.size(); ++i)
+    gatheredIds[i] = gatheredDeclarations[i]->id();
+  gatheredEntries = {gatheredIds, gatheredDeclarations};
+  gatheredFor = selectorText;
+  gathered = true;
 }
 
 bool CssImporter::resolveStyle() {
   // The merge that the style sheet's getStyle makes, later declarations
   // winning, without copying a value: walking from the last declaration
-  // back, the first one met of a property is kept.
+  // back, the first one met of a property is kept. Only the kept values
+  // are read, and only when a step asks for them.
   styleValues.fill(nullptr);
   styleResolved = true;
-  const std::vector<const Declaration*>& declarations = currentDeclarations();
-  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    const int16_t id = (*it)->id();
+  const StyleEntries& entries = currentEntries();
+  for (std::size_t n = entries.ids.size(); n-- > 0;) {
+    const int16_t id = entries.ids[n];
     if (id < 0 || static_cast<std::size_t>(id) >= kPropertyCount) continue;  // never read
     const std::string*& value = styleValues[static_cast<std::size_t>(id)];
-    if (value == nullptr) value = &(*it)->value();
+    if (value == nullptr) value = &entries.declarations[n]->value();
   }
-  return !declarations.empty();
+  return !entries.ids.empty();
 }
 
 const std::string& CssImporter::valueText(int16_t propertyId) const {

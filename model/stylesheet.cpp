@@ -1,6 +1,7 @@
 #include "model/stylesheet.h"
 
 #include <bitset>
+#include <stdexcept>
 #include <utility>
 
 #include "model/factory.h"
@@ -159,6 +160,87 @@ std::vector<const Declaration*> Stylesheet::getDeclarations(const char* name) co
     for (const std::size_t i : *positions) addAll(*rules[i]);
   }
   return found;
+}
+
+uint32_t DeclarationGroups::find(std::string_view text) const {
+  const auto found = groupOfText.find(text);
+  return found == groupOfText.end() ? kNoGroup : found->second;
+}
+
+std::span<const Declaration* const> DeclarationGroups::declarations(uint32_t group) const {
+  if (group >= groupCount()) return {};
+  return std::span<const Declaration* const>(entryDeclarations).subspan(
+      starts[group], starts[group + 1] - starts[group]);
+}
+
+std::span<const int16_t> DeclarationGroups::ids(uint32_t group) const {
+  if (group >= groupCount()) return {};
+  return std::span<const int16_t>(entryIds).subspan(starts[group], starts[group + 1] - starts[group]);
+}
+
+DeclarationGroups Stylesheet::groupDeclarations() const {
+  DeclarationGroups groups;
+  // First pass: the group of every text that a selector matches, and which
+  // rules go into which group (each rule once per group, as in the index).
+  struct Member {
+    std::size_t rule;
+    uint32_t group;
+  };
+  std::vector<Member> members;
+  std::vector<std::size_t> sizes;      // declarations per group
+  std::vector<std::size_t> lastRules;  // per group, the last rule put in
+  groups.groupOfText.reserve(rules.size() * 2);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const Rule* rule = rules[i].get();
+    if (!rule) continue;
+    std::size_t declarationCount = 0;
+    for (const auto& declaration : rule->declarations) declarationCount += declaration ? 1 : 0;
+    for (const auto& selector : rule->selectors) {
+      if (!selector) continue;
+      bool ownText = true;  // the first text added is the selector's own
+      addMatchedTexts(*selector, [&](std::string_view text) {
+        if (sizes.size() == DeclarationGroups::kNoGroup) throw std::length_error("too many selector texts");
+        const auto [place, added] =
+            groups.groupOfText.try_emplace(text, static_cast<uint32_t>(sizes.size()));
+        const uint32_t group = place->second;
+        if (added) {
+          sizes.push_back(0);
+          lastRules.push_back(i);
+        }
+        if (ownText) groups.groupOfSelector.push_back(group);
+        ownText = false;
+        // A rule that matches a text through two selectors counts once.
+        if (!added && lastRules[group] == i) return;
+        lastRules[group] = i;
+        sizes[group] += declarationCount;
+        members.push_back({i, group});
+      });
+    }
+  }
+
+  // Second pass: each group's declarations in rule order; the rules are
+  // read in document order, once for each group that they go into.
+  groups.starts.resize(sizes.size() + 1);
+  std::size_t total = 0;
+  for (std::size_t g = 0; g < sizes.size(); ++g) {
+    groups.starts[g] = total;
+    total += sizes[g];
+  }
+  groups.starts[sizes.size()] = total;
+  groups.entryDeclarations.resize(total);
+  groups.entryIds.resize(total);
+  std::vector<std::size_t>& next = sizes;  // reused: the next free entry of each group
+  for (std::size_t g = 0; g < next.size(); ++g) next[g] = groups.starts[g];
+  for (const Member& member : members) {
+    std::size_t& at = next[member.group];
+    for (const auto& declaration : rules[member.rule]->declarations) {
+      if (!declaration) continue;
+      groups.entryDeclarations[at] = declaration.get();
+      groups.entryIds[at] = declaration->id();
+      ++at;
+    }
+  }
+  return groups;
 }
 
 void Stylesheet::clearStyleCache() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,40 @@ enum class RuleLookup {
   Scan,     // by asking every rule (the reference the index is tested against)
 };
 
+// The declarations of every selector text of a style sheet, grouped by the
+// text: each group holds what getDeclarations gives for its text, gathered in
+// one pass over the rules in document order, so that reading a group visits
+// none of its rules. The property ids sit in an array of their own beside the
+// declarations: a reader that looks for some properties reads only the
+// declarations that it takes. A snapshot: it views the sheet's selector
+// texts and declarations and holds while the sheet and its rules stay as
+// they are.
+class DeclarationGroups {
+public:
+  static constexpr uint32_t kNoGroup = 0xFFFFFFFFu;
+
+  // The group of the selector text `text`, or kNoGroup when no selector
+  // matches it.
+  uint32_t find(std::string_view text) const;
+  std::size_t groupCount() const { return starts.empty() ? 0 : starts.size() - 1; }
+  // The group of each selector's own text: for every selector of the sheet
+  // in document order, null rules and selectors left out.
+  const std::vector<uint32_t>& selectorGroups() const { return groupOfSelector; }
+  // A group's declarations in rule order, and their property ids in the
+  // same order.
+  std::span<const Declaration* const> declarations(uint32_t group) const;
+  std::span<const int16_t> ids(uint32_t group) const;
+
+private:
+  friend class Stylesheet;
+
+  std::unordered_map<std::string_view, uint32_t> groupOfText;
+  std::vector<uint32_t> groupOfSelector;
+  std::vector<std::size_t> starts;  // group g holds the entries [starts[g], starts[g + 1])
+  std::vector<const Declaration*> entryDeclarations;
+  std::vector<int16_t> entryIds;
+};
+
 class Stylesheet {
 public:
   Stylesheet();
@@ -67,6 +102,8 @@ public:
   // the rule index, so neither runs from two threads at once.
   std::vector<const Declaration*> getDeclarations(const char* name) const;
   void clearStyleCache();
+  // The declarations of every selector text at once (see DeclarationGroups).
+  DeclarationGroups groupDeclarations() const;
 
   std::vector<std::unique_ptr<Rule>> rules;
   std::vector<std::unique_ptr<StylesheetItem>> ownedItems;

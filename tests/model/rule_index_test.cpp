@@ -74,6 +74,53 @@ TEST(RuleIndexTest, FindsTheRulesOfTheScanOnRandomSheets) {
   }
 }
 
+// Every group holds the very declarations that the scan finds for its text,
+// and the selectors' groups follow the sheet's selectors; null rules,
+// selectors and declarations are left out.
+TEST(RuleIndexTest, DeclarationGroupsHoldWhatTheScanFinds) {
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    std::mt19937 random(seed);
+    Stylesheet sheet;
+    sheet.ruleLookup = RuleLookup::Scan;
+    const int rules = static_cast<int>(random() % 40);
+    for (int i = 0; i < rules; ++i) {
+      std::unique_ptr<Rule> rule = makeRule(random, i);
+      if (random() % 8 == 0) rule->selectors.push_back(nullptr);
+      if (random() % 8 == 0) rule->declarations.insert(rule->declarations.begin(), nullptr);
+      sheet.addRule(std::move(rule));
+      if (random() % 10 == 0) sheet.rules.push_back(nullptr);
+    }
+    const DeclarationGroups groups = sheet.groupDeclarations();
+    for (const std::string& name : kNames) {
+      const std::vector<const Declaration*> scanned = sheet.getDeclarations(name.c_str());
+      const uint32_t group = groups.find(name);
+      if (group == DeclarationGroups::kNoGroup) {
+        EXPECT_TRUE(scanned.empty()) << "name '" << name << "'";
+        continue;
+      }
+      const auto declarations = groups.declarations(group);
+      const auto ids = groups.ids(group);
+      ASSERT_EQ(declarations.size(), scanned.size()) << "name '" << name << "'";
+      ASSERT_EQ(ids.size(), scanned.size());
+      for (std::size_t i = 0; i < scanned.size(); ++i) {
+        EXPECT_EQ(declarations[i], scanned[i]) << "name '" << name << "' #" << i;
+        EXPECT_EQ(ids[i], scanned[i]->id());
+      }
+    }
+    std::size_t next = 0;
+    for (const auto& rule : sheet.rules) {
+      if (!rule) continue;
+      for (const auto& selector : rule->selectors) {
+        if (!selector) continue;
+        ASSERT_LT(next, groups.selectorGroups().size());
+        EXPECT_EQ(groups.selectorGroups()[next++], groups.find(selector->text()));
+      }
+    }
+    EXPECT_EQ(next, groups.selectorGroups().size());
+    if (HasFailure()) FAIL() << "seed " << seed;
+  }
+}
+
 TEST(RuleIndexTest, ARuleNamingATextTwiceCountsOnce) {
   CssFactory& factory = CssFactory::instance();
   auto selectors = factory.newSelectorList();
