@@ -176,19 +176,17 @@ void CssImporter::importRules() {
     }
     return;
   }
-  // The groups list the selectors in this order: each selector's group
-  // comes without a search.
-  const std::vector<uint32_t>& selectorGroups = declarationGroups().selectorGroups();
-  std::size_t next = 0;
-  for (const std::unique_ptr<Rule>& rule : stylesheet->rules) {
-    if (!rule) continue;
-    for (const std::unique_ptr<Selector>& selector : rule->selectors) {
-      if (!selector) continue;
-      const uint32_t group = next < selectorGroups.size() ? selectorGroups[next++]
-                                                          : groups->find(selector->text());
-      importSelectorOfGroup(*selector, group);
-    }
+  // The groups list the selectors in document order with the group of
+  // each: a text that came before is passed over without reading its
+  // selector again.
+  const DeclarationGroups& sheetGroups = declarationGroups();
+  const std::vector<const Selector*>& selectors = sheetGroups.selectors();
+  const std::vector<uint32_t>& selectorGroups = sheetGroups.selectorGroups();
+  for (std::size_t k = 0; k < selectors.size(); ++k) {
+    if (!groupImported[selectorGroups[k]]) importSelectorOfGroup(*selectors[k], selectorGroups[k]);
   }
+  // The last name stays current, as when every selector takes its turn.
+  if (!selectors.empty()) selectorText = selectors.back()->text();
 }
 
 void CssImporter::finishResult() {

@@ -13,6 +13,9 @@
 namespace cssfilter {
 namespace {
 
+// The value of a property that a style does not set.
+const std::string kNoValue;
+
 // A name whose UTF-16 bytes, terminator included, do not fit the record's
 // 16-bit nameSize cannot be described by a record.
 constexpr uint32_t kMaxNameSize = 0xFFFF;
@@ -198,8 +201,9 @@ void CssImporter::gatherFromSheet() const {
 bool CssImporter::resolveStyle() {
   // The merge that the style sheet's getStyle makes, later declarations
   // winning, without copying a value: walking from the last declaration
-  // back, the first one met of a property is kept. Only the kept values
-  // are read, and only when a step asks for them.
+  // back, the first one met of a property is kept. Only the kept
+  // declarations are read, all in this one loop, whose reads do not wait
+  // for one another; an empty value reads as none.
   styleValues.fill(nullptr);
   styleResolved = true;
   const StyleEntries& entries = currentEntries();
@@ -207,17 +211,18 @@ bool CssImporter::resolveStyle() {
     const int16_t id = entries.ids[n];
     if (id < 0 || static_cast<std::size_t>(id) >= kPropertyCount) continue;  // never read
     const std::string*& value = styleValues[static_cast<std::size_t>(id)];
-    if (value == nullptr) value = &entries.declarations[n]->value();
+    if (value != nullptr) continue;
+    const std::string& text = entries.declarations[n]->value();
+    value = text.empty() ? &kNoValue : &text;
   }
   return !entries.ids.empty();
 }
 
 const std::string& CssImporter::valueText(int16_t propertyId) const {
-  static const std::string kEmpty;
   if (!styleResolved || propertyId < 0 || static_cast<std::size_t>(propertyId) >= kPropertyCount)
-    return kEmpty;
+    return kNoValue;
   const std::string* value = styleValues[static_cast<std::size_t>(propertyId)];
-  return value == nullptr ? kEmpty : *value;
+  return value == nullptr ? kNoValue : *value;
 }
 
 int32_t CssImporter::valueKeyword(int16_t propertyId) const {

@@ -162,10 +162,57 @@ std::vector<const Declaration*> Stylesheet::getDeclarations(const char* name) co
   return found;
 }
 
-uint32_t DeclarationGroups::find(std::string_view text) const {
-  const auto found = groupOfText.find(text);
-  return found == groupOfText.end() ? kNoGroup : found->second;
+std::string_view TextNumbering::textOf(uint32_t number) const {
+  const std::size_t start = number == 0 ? 0 : ends[number - 1];
+  return std::string_view(texts).substr(start, ends[number] - start);
 }
+
+std::size_t TextNumbering::slotOf(std::size_t hash, std::string_view text) const {
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots[i];
+    if (slot.number == kNone || (slot.hash == hash && textOf(slot.number) == text)) return i;
+  }
+}
+
+void TextNumbering::rehash(std::size_t slotCount) {
+  std::vector<Slot> old(slotCount, Slot{0, kNone});
+  old.swap(slots);
+  const std::size_t mask = slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.number == kNone) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].number != kNone) i = (i + 1) & mask;
+    slots[i] = slot;
+  }
+}
+
+void TextNumbering::reserve(std::size_t count) {
+  std::size_t slotCount = 16;
+  while (slotCount / 2 < count) slotCount *= 2;
+  if (slotCount > slots.size()) rehash(slotCount);
+}
+
+uint32_t TextNumbering::add(std::string_view text, bool& added) {
+  if (ends.size() >= kNone) throw std::length_error("too many texts");
+  if ((ends.size() + 1) * 2 > slots.size()) rehash(slots.empty() ? 16 : slots.size() * 2);
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  Slot& slot = slots[slotOf(hash, text)];
+  added = slot.number == kNone;
+  if (added) {
+    texts.append(text);
+    ends.push_back(texts.size());
+    slot = Slot{hash, static_cast<uint32_t>(ends.size() - 1)};
+  }
+  return slot.number;
+}
+
+uint32_t TextNumbering::find(std::string_view text) const {
+  if (slots.empty()) return kNone;
+  return slots[slotOf(std::hash<std::string_view>{}(text), text)].number;
+}
+
+uint32_t DeclarationGroups::find(std::string_view text) const { return groupOfText.find(text); }
 
 std::span<const Declaration* const> DeclarationGroups::declarations(uint32_t group) const {
   if (group >= groupCount()) return {};
@@ -189,7 +236,7 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
   std::vector<Member> members;
   std::vector<std::size_t> sizes;      // declarations per group
   std::vector<std::size_t> lastRules;  // per group, the last rule put in
-  groups.groupOfText.reserve(rules.size() * 2);
+  groups.groupOfText.reserve(rules.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const Rule* rule = rules[i].get();
     if (!rule) continue;
@@ -197,12 +244,11 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
     for (const auto& declaration : rule->declarations) declarationCount += declaration ? 1 : 0;
     for (const auto& selector : rule->selectors) {
       if (!selector) continue;
+      groups.selectorOrder.push_back(selector.get());
       bool ownText = true;  // the first text added is the selector's own
       addMatchedTexts(*selector, [&](std::string_view text) {
-        if (sizes.size() == DeclarationGroups::kNoGroup) throw std::length_error("too many selector texts");
-        const auto [place, added] =
-            groups.groupOfText.try_emplace(text, static_cast<uint32_t>(sizes.size()));
-        const uint32_t group = place->second;
+        bool added = false;
+        const uint32_t group = groups.groupOfText.add(text, added);
         if (added) {
           sizes.push_back(0);
           lastRules.push_back(i);
