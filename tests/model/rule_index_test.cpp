@@ -121,6 +121,29 @@ TEST(RuleIndexTest, DeclarationGroupsHoldWhatTheScanFinds) {
   }
 }
 
+// Numbers follow the first additions, survive the table's growth and tell
+// apart texts that differ in one byte, in length or after a zero byte.
+TEST(TextNumberingTest, NumbersEachDistinctTextOnce) {
+  TextNumbering numbering;
+  std::vector<std::string> texts = {"", "p", "P", "p ", std::string("p\0a", 3), std::string("p\0b", 3)};
+  for (int i = 0; i < 300; ++i) texts.push_back("c" + std::to_string(i));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    bool added = false;
+    EXPECT_EQ(numbering.add(texts[i], added), i) << i;
+    EXPECT_TRUE(added);
+  }
+  EXPECT_EQ(numbering.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    bool added = true;
+    EXPECT_EQ(numbering.add(texts[i], added), i);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(numbering.find(texts[i]), i);
+  }
+  EXPECT_EQ(numbering.find("c300"), TextNumbering::kNone);
+  EXPECT_EQ(numbering.find(std::string("p\0", 2)), TextNumbering::kNone);
+  EXPECT_EQ(TextNumbering().find("p"), TextNumbering::kNone);
+}
+
 TEST(RuleIndexTest, ARuleNamingATextTwiceCountsOnce) {
   CssFactory& factory = CssFactory::instance();
   auto selectors = factory.newSelectorList();
