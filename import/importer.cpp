@@ -293,7 +293,7 @@ bool CssImporter::findName(const uint8_t* begin, std::size_t size, uint32_t limi
 bool CssImporter::styleExists() {
   if (lookup == RuleLookup::Scan) return styleExistsInRecords();
   // Every record begun has its name in the set, and only those.
-  return listHeader.recordCount != 0 && writtenNames.contains(nameBytes);
+  return listHeader.recordCount != 0 && writtenNames.find(nameBytes) != TextNumbering::kNone;
 }
 
 bool CssImporter::styleExistsInRecords() {

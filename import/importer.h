@@ -201,7 +201,7 @@ class CssImporter {
   std::unique_ptr<Stylesheet> stylesheet;
   RuleLookup lookup = RuleLookup::Indexed;
   // The record name bytes of every record begun, for styleExists.
-  std::unordered_set<std::string> writtenNames;
+  TextNumbering writtenNames;
   // The declarations of every selector text of the sheet, made when the
   // indexed lookup first needs them (the sheet does not change meanwhile).
   std::unique_ptr<DeclarationGroups> groups;

@@ -128,7 +128,10 @@ void CssImporter::beginRecord() {
   recordStart = workUsed;
   recordBytes = 0;
   ++listHeader.recordCount;
-  if (lookup != RuleLookup::Scan) writtenNames.insert(nameBytes);
+  if (lookup != RuleLookup::Scan) {
+    bool added = false;
+    writtenNames.add(nameBytes, added);
+  }
 
   StyleRecordView fixed = recordTemplate();
   fixed.setImportDefaults();

@@ -167,7 +167,7 @@ std::string_view TextNumbering::textOf(uint32_t number) const {
   return std::string_view(texts).substr(start, ends[number] - start);
 }
 
-std::size_t TextNumbering::slotOf(std::size_t hash, std::string_view text) const {
+std::size_t TextNumbering::slotOf(uint32_t hash, std::string_view text) const {
   const std::size_t mask = slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots[i];
@@ -196,7 +196,7 @@ void TextNumbering::reserve(std::size_t count) {
 uint32_t TextNumbering::add(std::string_view text, bool& added) {
   if (ends.size() >= kNone) throw std::length_error("too many texts");
   if ((ends.size() + 1) * 2 > slots.size()) rehash(slots.empty() ? 16 : slots.size() * 2);
-  const std::size_t hash = std::hash<std::string_view>{}(text);
+  const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(text));
   Slot& slot = slots[slotOf(hash, text)];
   added = slot.number == kNone;
   if (added) {
@@ -209,7 +209,7 @@ uint32_t TextNumbering::add(std::string_view text, bool& added) {
 
 uint32_t TextNumbering::find(std::string_view text) const {
   if (slots.empty()) return kNone;
-  return slots[slotOf(std::hash<std::string_view>{}(text), text)].number;
+  return slots[slotOf(static_cast<uint32_t>(std::hash<std::string_view>{}(text)), text)].number;
 }
 
 uint32_t DeclarationGroups::find(std::string_view text) const { return groupOfText.find(text); }

@@ -64,12 +64,12 @@ public:
 
 private:
   struct Slot {
-    std::size_t hash;
+    uint32_t hash;    // the low bits of the text's hash
     uint32_t number;  // kNone: empty
   };
   std::string_view textOf(uint32_t number) const;
   // The slot that holds `text`, or the empty one where it would go.
-  std::size_t slotOf(std::size_t hash, std::string_view text) const;
+  std::size_t slotOf(uint32_t hash, std::string_view text) const;
   void rehash(std::size_t slotCount);
 
   std::vector<Slot> slots;  // a power of two of them, at most half in use
