@@ -102,6 +102,18 @@ int32_t firstNonZero(const SideValues& values) {
   return 0;
 }
 
+const ColorReading& CssImporter::colorOf(const std::string& value) const {
+  if (const ColorReading* known = recentColors.find(value)) return *known;
+  ColorReading reading;
+  reading.color = parseColor(value, reading.alpha);
+  return recentColors.add(value, std::move(reading));
+}
+
+int32_t CssImporter::widthOf(const std::string& value) const {
+  if (const int32_t* known = recentWidths.find(value)) return *known;
+  return recentWidths.add(value, borderWidthTwips(value));
+}
+
 bool CssImporter::readBorders(BorderInfo& info) const {
   info.widths.fill(-1);
   info.colors.fill(0);
@@ -134,12 +146,12 @@ bool CssImporter::readBorders(BorderInfo& info) const {
         break;
       case BorderPart::Width:
         if (widthSet[side]) break;
-        widths[side] = borderWidthTwips(declaration->value());
+        widths[side] = widthOf(declaration->value());
         widthSet[side] = true;
         break;
       case BorderPart::Color: {
         if (colorSet[side]) break;
-        const int32_t color = parseColor(declaration->value());
+        const int32_t color = colorOf(declaration->value()).color;
         if (color != -1) {  // an unparsed colour leaves an earlier one
           info.colors[side] = color;
           info.colorMask |= kColorBits[side];

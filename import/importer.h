@@ -56,6 +56,48 @@ int32_t borderWidthTwips(const std::string& value);
 // The first value that is not 0, or 0.
 int32_t firstNonZero(const SideValues& values);
 
+// The last few results of a reading of value texts that depends on the text
+// alone (a colour, a border width): the sides of a border, and a background
+// read twice, repeat one text, and comparing it costs less than reading it.
+template <class Result, std::size_t kSize = 4>
+class RecentReadings {
+ public:
+  const Result* find(const std::string& text) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (texts[i] == text) return &results[i];
+    }
+    return nullptr;
+  }
+  const Result& add(const std::string& text, Result result) {
+    const std::size_t i = next;
+    next = (next + 1) % kSize;
+    if (count < kSize) ++count;
+    texts[i] = text;
+    results[i] = std::move(result);
+    return results[i];
+  }
+
+ private:
+  std::array<std::string, kSize> texts;
+  std::array<Result, kSize> results{};
+  std::size_t count = 0;
+  std::size_t next = 0;
+};
+
+// What parseColor gives for a text: the colour and the alpha text.
+struct ColorReading {
+  int32_t color = -1;
+  std::string alpha;
+};
+
+// The face that a font-family value names: its first family as written,
+// a generic family mapped; none for a value of commas only.
+struct FaceReading {
+  bool named = false;
+  std::string face;
+  std::u16string wide;
+};
+
 // A value keyword and the AttributeValue it maps to.
 struct KeywordValue {
   int32_t keyword;
@@ -127,6 +169,10 @@ class CssImporter {
 
   // Borders and paddings.
   bool readBorders(BorderInfo& info) const;
+  // parseColor and borderWidthTwips of a value, remembered for repeats.
+  const ColorReading& colorOf(const std::string& value) const;
+  int32_t widthOf(const std::string& value) const;
+  const FaceReading& faceOf(const std::string& family);
   bool readPadding(SideValues& paddings) const;
 
   // Box, position and other attribute records.
@@ -227,6 +273,9 @@ class CssImporter {
   std::array<const std::string*, kPropertyCount> styleValues{};
   bool styleResolved = false;
   bool tableLike = false;
+  mutable RecentReadings<ColorReading> recentColors;
+  mutable RecentReadings<int32_t> recentWidths;
+  RecentReadings<FaceReading, 8> recentFaces;  // a sheet uses a few families again and again
   mutable StyleEntries gatheredEntries;
   mutable std::string gatheredFor;  // the selector text they belong to
   mutable bool gathered = false;
