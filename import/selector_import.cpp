@@ -1,6 +1,7 @@
 // One style record per distinct selector: the record's start, its kind from
 // the display value, and the accessors through which the attribute steps read
 // the current style and write attribute records.
+#include <climits>
 #include <cstring>
 
 #include "import/attribute_record.h"
@@ -63,6 +64,20 @@ const DisplayMapping& displayMappingOf(int32_t keyword) {
   return kOtherDisplay;
 }
 
+// toWide(text, CP_ACP) in one conversion call instead of two: a code page
+// gives no more UTF-16 units than bytes, the terminator included, and when
+// one does, the call fails and toWide sizes the text.
+std::u16string toWideAnsi(const std::string& text) {
+  if (text.size() >= static_cast<std::size_t>(INT_MAX)) return toWide(text, CP_ACP);
+  std::u16string wide(text.size() + 1, u'\0');
+  const int written = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1,
+                                          reinterpret_cast<LPWSTR>(wide.data()),
+                                          static_cast<int>(wide.size()));
+  if (written <= 0) return toWide(text, CP_ACP);
+  wide.resize(static_cast<std::size_t>(written));
+  return wide;
+}
+
 // The record's name bytes: little-endian UTF-16 units.
 std::string littleEndianBytes(const std::u16string& wide) {
   std::string bytes(wide.size() * 2, '\0');
@@ -108,7 +123,7 @@ void CssImporter::importSelectorOfGroup(const Selector& selector, uint32_t group
 }
 
 void CssImporter::importNewText(int selectorType) {
-  selectorTextWide = toWide(selectorText, CP_ACP);
+  selectorTextWide = toWideAnsi(selectorText);
   if (selectorTextWide.size() * 2 > kMaxNameSize) return;  // no record can describe it
   nameSize = static_cast<uint32_t>(selectorTextWide.size() * 2);
   nameBytes = littleEndianBytes(selectorTextWide);
