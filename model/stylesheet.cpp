@@ -1,5 +1,6 @@
 #include "model/stylesheet.h"
 
+#include <algorithm>
 #include <bitset>
 #include <stdexcept>
 #include <utility>
@@ -227,10 +228,15 @@ std::span<const int16_t> DeclarationGroups::ids(uint32_t group) const {
 
 DeclarationGroups Stylesheet::groupDeclarations() const {
   DeclarationGroups groups;
-  // First pass: the group of every text that a selector matches, and which
-  // rules go into which group (each rule once per group, as in the index).
+  // First pass, over the rules in document order: every declaration with
+  // its id, in that order; the group of every text that a selector matches;
+  // and which rules go into which group (each rule once per group, as in
+  // the index).
+  std::vector<const Declaration*> sheetDeclarations;
+  std::vector<int16_t> sheetIds;
   struct Member {
-    std::size_t rule;
+    std::size_t first;  // the rule's declarations in sheetDeclarations
+    std::size_t count;
     uint32_t group;
   };
   std::vector<Member> members;
@@ -240,8 +246,13 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const Rule* rule = rules[i].get();
     if (!rule) continue;
-    std::size_t declarationCount = 0;
-    for (const auto& declaration : rule->declarations) declarationCount += declaration ? 1 : 0;
+    const std::size_t first = sheetDeclarations.size();
+    for (const auto& declaration : rule->declarations) {
+      if (!declaration) continue;
+      sheetDeclarations.push_back(declaration.get());
+      sheetIds.push_back(declaration->id());
+    }
+    const std::size_t count = sheetDeclarations.size() - first;
     for (const auto& selector : rule->selectors) {
       if (!selector) continue;
       groups.selectorOrder.push_back(selector.get());
@@ -258,14 +269,14 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
         // A rule that matches a text through two selectors counts once.
         if (!added && lastRules[group] == i) return;
         lastRules[group] = i;
-        sizes[group] += declarationCount;
-        members.push_back({i, group});
+        sizes[group] += count;
+        members.push_back({first, count, group});
       });
     }
   }
 
-  // Second pass: each group's declarations in rule order; the rules are
-  // read in document order, once for each group that they go into.
+  // Second pass: each group's declarations in rule order, copied from the
+  // first pass's lists, so that no rule is read again.
   groups.starts.resize(sizes.size() + 1);
   std::size_t total = 0;
   for (std::size_t g = 0; g < sizes.size(); ++g) {
@@ -279,12 +290,13 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
   for (std::size_t g = 0; g < next.size(); ++g) next[g] = groups.starts[g];
   for (const Member& member : members) {
     std::size_t& at = next[member.group];
-    for (const auto& declaration : rules[member.rule]->declarations) {
-      if (!declaration) continue;
-      groups.entryDeclarations[at] = declaration.get();
-      groups.entryIds[at] = declaration->id();
-      ++at;
-    }
+    const auto from = static_cast<std::ptrdiff_t>(member.first);
+    const auto to = static_cast<std::ptrdiff_t>(member.first + member.count);
+    std::copy(sheetDeclarations.begin() + from, sheetDeclarations.begin() + to,
+              groups.entryDeclarations.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(sheetIds.begin() + from, sheetIds.begin() + to,
+              groups.entryIds.begin() + static_cast<std::ptrdiff_t>(at));
+    at += member.count;
   }
   return groups;
 }
