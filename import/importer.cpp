@@ -62,6 +62,16 @@ long readableWideLength(const uint8_t* p) {
   }
 }
 
+// Asks the processor to bring the memory at `address` into its cache ahead
+// of its use; nothing where the compiler offers no way to.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  static_cast<void>(address);
+#endif
+}
+
 }  // namespace
 
 CssImporter::CssImporter(uint32_t a1, uint32_t a2, const char* textArg, HGLOBAL* resultOutArg,
@@ -182,8 +192,22 @@ void CssImporter::importRules() {
   const DeclarationGroups& sheetGroups = declarationGroups();
   const std::vector<const Selector*>& selectors = sheetGroups.selectors();
   const std::vector<uint32_t>& selectorGroups = sheetGroups.selectorGroups();
+  std::size_t ahead = 0;  // the first selector after the current one whose text is new
   for (std::size_t k = 0; k < selectors.size(); ++k) {
-    if (!groupImported[selectorGroups[k]]) importSelectorOfGroup(*selectors[k], selectorGroups[k]);
+    const uint32_t group = selectorGroups[k];
+    if (groupImported[group]) continue;
+    // The declarations of the next new text lie anywhere in the sheet: they
+    // are fetched into the cache while this one's record is written.
+    ahead = (std::max)(ahead, k + 1);
+    while (ahead < selectors.size() &&
+           (groupImported[selectorGroups[ahead]] || selectorGroups[ahead] == group))
+      ++ahead;
+    if (ahead < selectors.size()) {
+      prefetch(selectors[ahead]);
+      for (const Declaration* declaration : sheetGroups.declarations(selectorGroups[ahead]))
+        prefetch(declaration);
+    }
+    importSelectorOfGroup(*selectors[k], group);
   }
   // The last name stays current, as when every selector takes its turn.
   if (!selectors.empty()) selectorText = selectors.back()->text();
