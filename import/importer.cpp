@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "model/prefetch.h"
 #include "model/rule.h"
 #include "model/selector.h"
 #include "model/status.h"
@@ -60,16 +61,6 @@ long readableWideLength(const uint8_t* p) {
     if (readU16(unit) == 0) return n;
     if (n == std::numeric_limits<int>::max()) return -1;
   }
-}
-
-// Asks the processor to bring the memory at `address` into its cache ahead
-// of its use; nothing where the compiler offers no way to.
-inline void prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address);
-#else
-  static_cast<void>(address);
-#endif
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/factory.h"
+#include "model/prefetch.h"
 #include "model/properties.h"
 #include "model/selector.h"
 
@@ -58,6 +59,28 @@ void addMatchedTexts(const Selector& selector, Add add) {
   if (selector.type() != static_cast<int>(SelectorType::Contextual)) return;
   if (const auto* chain = dynamic_cast<const ContextualSelector*>(&selector)) {
     if (!chain->chain.empty() && chain->chain.back()) add(std::string_view(chain->chain.back()->text()));
+  }
+}
+
+// A rule is reached through a chain of pointers that lead anywhere in
+// memory: the rule, its two lists, their elements, a selector's text. For a
+// walk over the rules in document order, each link is fetched a few rules
+// ahead of the walk, from what the link before brought in.
+void prefetchAhead(const std::vector<std::unique_ptr<Rule>>& rules, std::size_t i) {
+  const std::size_t n = rules.size();
+  if (i + 8 < n) prefetch(rules[i + 8].get());
+  if (i + 4 < n && rules[i + 4]) {
+    prefetch(rules[i + 4]->selectors.data());
+    prefetch(rules[i + 4]->declarations.data());
+  }
+  if (i + 2 < n && rules[i + 2]) {
+    for (const auto& selector : rules[i + 2]->selectors) prefetch(selector.get());
+    for (const auto& declaration : rules[i + 2]->declarations) prefetch(declaration.get());
+  }
+  if (i + 1 < n && rules[i + 1]) {
+    for (const auto& selector : rules[i + 1]->selectors) {
+      if (selector) prefetch(selector->text().data());
+    }
   }
 }
 
@@ -244,6 +267,7 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
   std::vector<std::size_t> lastRules;  // per group, the last rule put in
   groups.groupOfText.reserve(rules.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
+    prefetchAhead(rules, i);
     const Rule* rule = rules[i].get();
     if (!rule) continue;
     const std::size_t first = sheetDeclarations.size();
