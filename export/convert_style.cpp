@@ -1,7 +1,6 @@
 // Conversion of one host style record into one CSS rule.
+#include <charconv>
 #include <cstdio>
-#include <locale>
-#include <sstream>
 
 #include "export/exporter.h"
 #include "model/factory.h"
@@ -13,11 +12,12 @@
 
 namespace cssfilter {
 
+// The numbers are printed with to_chars: what a string stream in the
+// classic locale prints, without making a stream and a locale each time.
 std::string intToString(int value) {
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out << value;
-  return out.str();
+  char text[16];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, end.ptr);
 }
 
 std::string colorToHex(int color) {
@@ -29,10 +29,12 @@ std::string colorToHex(int color) {
 }
 
 std::string pointText(double twips) {
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out << twips / 20.0;
-  return out.str();
+  // A stream's default: six significant digits in the shorter of the fixed
+  // and the exponent form, as printf's %g gives in the "C" locale.
+  char text[32];
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, twips / 20.0, std::chars_format::general, 6);
+  return std::string(text, end.ptr);
 }
 
 void deleteSelectors(SelectorList& list) {
