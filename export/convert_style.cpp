@@ -1,6 +1,6 @@
 // Conversion of one host style record into one CSS rule.
 #include <charconv>
-#include <cstdio>
+#include <climits>
 
 #include "export/exporter.h"
 #include "model/factory.h"
@@ -21,10 +21,14 @@ std::string intToString(int value) {
 }
 
 std::string colorToHex(int color) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   const auto c = static_cast<uint32_t>(color);
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X%02X%02X", static_cast<unsigned>(c & 0xFF),
-                static_cast<unsigned>((c >> 8) & 0xFF), static_cast<unsigned>((c >> 16) & 0xFF));
+  std::string text(6, '0');
+  for (std::size_t i = 0; i < 3; ++i) {
+    const uint32_t byte = (c >> (8 * i)) & 0xFF;
+    text[2 * i] = kDigits[byte >> 4];
+    text[2 * i + 1] = kDigits[byte & 0xF];
+  }
   return text;
 }
 
@@ -52,8 +56,22 @@ std::string colorText(uint32_t color) { return "#" + colorToHex(static_cast<int>
 
 // The selector text of a style name; raises InvalidStyleName for a name
 // that cannot become a selector.
+// toNarrow(name, CP_ACP) in one conversion call instead of two: no code
+// page takes more than four bytes for a UTF-16 unit, and when one does, the
+// call fails and toNarrow sizes the text.
+std::string narrowName(const std::u16string& name) {
+  if (name.size() >= static_cast<std::size_t>(INT_MAX / 4 - 1)) return toNarrow(name, CP_ACP);
+  std::string text(4 * (name.size() + 1), '\0');
+  const int written =
+      WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(name.c_str()), -1, text.data(),
+                          static_cast<int>(text.size()), nullptr, nullptr);
+  if (written <= 0) return toNarrow(name, CP_ACP);
+  text.resize(static_cast<std::size_t>(written));
+  return text;
+}
+
 std::string selectorText(ConstStyleRecordView record) {
-  std::string text = toNarrow(record.name(), CP_ACP);
+  std::string text = narrowName(record.name());
   // The conversion keeps the terminating zero; the selector ends before it.
   const std::size_t end = text.find('\0');
   if (end != std::string::npos) text.resize(end);

@@ -127,11 +127,12 @@ void CssExporter::writeStylesheet() {
 }
 
 void CssExporter::printRules() {
+  std::string line;  // one buffer for every line
   for (const std::unique_ptr<Rule>& rule : stylesheet_->rules) {
     append(rule->selectors.front()->text() + " {");
     for (const std::unique_ptr<Declaration>& d : rule->declarations) {
       const char* name = propertyName(d->id());
-      std::string line = "\r\n\t";
+      line = "\r\n\t";
       line += name ? name : "";
       line += ": ";
       if (d->id() == kFontFamilyId) {
