@@ -1,6 +1,7 @@
 // Conversion of one host style record into one CSS rule.
 #include <charconv>
 #include <climits>
+#include <cmath>
 
 #include "export/exporter.h"
 #include "model/factory.h"
@@ -33,6 +34,23 @@ std::string colorToHex(int color) {
 }
 
 std::string pointText(double twips) {
+  // Whole twips below 200000 make at most four digits and two decimals of
+  // points, which the stream prints exactly, without trailing zeros.
+  if (twips == std::trunc(twips) && std::fabs(twips) < 200000 && !(twips == 0 && std::signbit(twips))) {
+    const auto whole = static_cast<long>(twips);
+    const unsigned long magnitude = static_cast<unsigned long>(whole < 0 ? -whole : whole);
+    char text[16];
+    char* end = text;
+    if (whole < 0) *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, magnitude / 20).ptr;
+    const unsigned long hundredths = magnitude % 20 * 5;
+    if (hundredths != 0) {
+      *end++ = '.';
+      *end++ = static_cast<char>('0' + hundredths / 10);
+      if (hundredths % 10 != 0) *end++ = static_cast<char>('0' + hundredths % 10);
+    }
+    return std::string(text, end);
+  }
   // A stream's default: six significant digits in the shorter of the fixed
   // and the exponent form, as printf's %g gives in the "C" locale.
   char text[32];
