@@ -263,8 +263,11 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
     uint32_t group;
   };
   std::vector<Member> members;
-  std::vector<std::size_t> sizes;      // declarations per group
-  std::vector<std::size_t> lastRules;  // per group, the last rule put in
+  struct Tally {
+    std::size_t size;      // the group's declarations
+    std::size_t lastRule;  // the last rule put in
+  };
+  std::vector<Tally> tallies;  // per group, side by side: one place to read
   groups.groupOfText.reserve(rules.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
     prefetchAhead(rules, i);
@@ -284,16 +287,14 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
       addMatchedTexts(*selector, [&](std::string_view text) {
         bool added = false;
         const uint32_t group = groups.groupOfText.add(text, added);
-        if (added) {
-          sizes.push_back(0);
-          lastRules.push_back(i);
-        }
+        if (added) tallies.push_back({0, i});
         if (ownText) groups.groupOfSelector.push_back(group);
         ownText = false;
         // A rule that matches a text through two selectors counts once.
-        if (!added && lastRules[group] == i) return;
-        lastRules[group] = i;
-        sizes[group] += count;
+        Tally& tally = tallies[group];
+        if (!added && tally.lastRule == i) return;
+        tally.lastRule = i;
+        tally.size += count;
         members.push_back({first, count, group});
       });
     }
@@ -301,19 +302,18 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
 
   // Second pass: each group's declarations in rule order, copied from the
   // first pass's lists, so that no rule is read again.
-  groups.starts.resize(sizes.size() + 1);
+  groups.starts.resize(tallies.size() + 1);
   std::size_t total = 0;
-  for (std::size_t g = 0; g < sizes.size(); ++g) {
+  for (std::size_t g = 0; g < tallies.size(); ++g) {
     groups.starts[g] = total;
-    total += sizes[g];
+    total += tallies[g].size;
+    tallies[g].size = groups.starts[g];  // from here on: the group's next free entry
   }
-  groups.starts[sizes.size()] = total;
+  groups.starts[tallies.size()] = total;
   groups.entryDeclarations.resize(total);
   groups.entryIds.resize(total);
-  std::vector<std::size_t>& next = sizes;  // reused: the next free entry of each group
-  for (std::size_t g = 0; g < next.size(); ++g) next[g] = groups.starts[g];
   for (const Member& member : members) {
-    std::size_t& at = next[member.group];
+    std::size_t& at = tallies[member.group].size;
     const auto from = static_cast<std::ptrdiff_t>(member.first);
     const auto to = static_cast<std::ptrdiff_t>(member.first + member.count);
     std::copy(sheetDeclarations.begin() + from, sheetDeclarations.begin() + to,
