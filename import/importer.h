@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "import/style_list_header.h"
@@ -251,9 +252,9 @@ class CssImporter {
   // The declarations of every selector text of the sheet, made when the
   // indexed lookup first needs them (the sheet does not change meanwhile).
   std::unique_ptr<DeclarationGroups> groups;
-  // Per group, and for a text outside the groups the set: the selector
-  // texts imported so far. A text that comes again has had its turn (it got
-  // its record, or none can describe it).
+  // The selector texts imported so far: a mark per group, and the set for
+  // a text that no group holds. A text that comes again has had its turn
+  // (it got its record, or none can describe it).
   std::vector<uint8_t> groupImported;
   std::unordered_set<std::string> importedTexts;
   uint32_t resultCapacity = 0;  // bytes of resultBlock; totalSize of them are used
