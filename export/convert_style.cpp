@@ -1,7 +1,7 @@
 // Conversion of one host style record into one CSS rule.
-#include <cstdio>
-#include <locale>
-#include <sstream>
+#include <charconv>
+#include <climits>
+#include <cmath>
 
 #include "export/exporter.h"
 #include "model/factory.h"
@@ -13,26 +13,50 @@
 
 namespace cssfilter {
 
+// The numbers are printed with to_chars: what a string stream in the
+// classic locale prints, without making a stream and a locale each time.
 std::string intToString(int value) {
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out << value;
-  return out.str();
+  char text[16];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, end.ptr);
 }
 
 std::string colorToHex(int color) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   const auto c = static_cast<uint32_t>(color);
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X%02X%02X", static_cast<unsigned>(c & 0xFF),
-                static_cast<unsigned>((c >> 8) & 0xFF), static_cast<unsigned>((c >> 16) & 0xFF));
+  std::string text(6, '0');
+  for (std::size_t i = 0; i < 3; ++i) {
+    const uint32_t byte = (c >> (8 * i)) & 0xFF;
+    text[2 * i] = kDigits[byte >> 4];
+    text[2 * i + 1] = kDigits[byte & 0xF];
+  }
   return text;
 }
 
 std::string pointText(double twips) {
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out << twips / 20.0;
-  return out.str();
+  // Whole twips below 200000 make at most four digits and two decimals of
+  // points, which the stream prints exactly, without trailing zeros.
+  if (twips == std::trunc(twips) && std::fabs(twips) < 200000 && !(twips == 0 && std::signbit(twips))) {
+    const auto whole = static_cast<long>(twips);
+    const unsigned long magnitude = static_cast<unsigned long>(whole < 0 ? -whole : whole);
+    char text[16];
+    char* end = text;
+    if (whole < 0) *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, magnitude / 20).ptr;
+    const unsigned long hundredths = magnitude % 20 * 5;
+    if (hundredths != 0) {
+      *end++ = '.';
+      *end++ = static_cast<char>('0' + hundredths / 10);
+      if (hundredths % 10 != 0) *end++ = static_cast<char>('0' + hundredths % 10);
+    }
+    return std::string(text, end);
+  }
+  // A stream's default: six significant digits in the shorter of the fixed
+  // and the exponent form, as printf's %g gives in the "C" locale.
+  char text[32];
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, twips / 20.0, std::chars_format::general, 6);
+  return std::string(text, end.ptr);
 }
 
 void deleteSelectors(SelectorList& list) {
@@ -50,8 +74,22 @@ std::string colorText(uint32_t color) { return "#" + colorToHex(static_cast<int>
 
 // The selector text of a style name; raises InvalidStyleName for a name
 // that cannot become a selector.
+// toNarrow(name, CP_ACP) in one conversion call instead of two: no code
+// page takes more than four bytes for a UTF-16 unit, and when one does, the
+// call fails and toNarrow sizes the text.
+std::string narrowName(const std::u16string& name) {
+  if (name.size() >= static_cast<std::size_t>(INT_MAX / 4 - 1)) return toNarrow(name, CP_ACP);
+  std::string text(4 * (name.size() + 1), '\0');
+  const int written =
+      WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(name.c_str()), -1, text.data(),
+                          static_cast<int>(text.size()), nullptr, nullptr);
+  if (written <= 0) return toNarrow(name, CP_ACP);
+  text.resize(static_cast<std::size_t>(written));
+  return text;
+}
+
 std::string selectorText(ConstStyleRecordView record) {
-  std::string text = toNarrow(record.name(), CP_ACP);
+  std::string text = narrowName(record.name());
   // The conversion keeps the terminating zero; the selector ends before it.
   const std::size_t end = text.find('\0');
   if (end != std::string::npos) text.resize(end);

@@ -36,16 +36,17 @@ void requireWithin(uint64_t offset, uint64_t bytes, uint64_t size) {
 }
 
 // The name, up to its terminator, with a to z upper-cased, is "[NORMAL]".
+// Read unit by unit from the record, without making the name.
 bool isNormalStyleName(ConstStyleRecordView record) {
-  const std::u16string name = record.name();
   static constexpr char16_t kNormal[] = u"[NORMAL]";
-  if (name.size() != 8) return false;
+  const std::size_t units = record.nameSize() / 2;
+  if (units < 8) return false;
   for (std::size_t i = 0; i < 8; ++i) {
-    char16_t c = name[i];
+    auto c = static_cast<char16_t>(record.nameUnit(i));  // a zero unit differs from them all
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
     if (c != kNormal[i]) return false;
   }
-  return true;
+  return units == 8 || record.nameUnit(8) == 0;
 }
 
 }  // namespace
@@ -127,11 +128,12 @@ void CssExporter::writeStylesheet() {
 }
 
 void CssExporter::printRules() {
+  std::string line;  // one buffer for every line
   for (const std::unique_ptr<Rule>& rule : stylesheet_->rules) {
     append(rule->selectors.front()->text() + " {");
     for (const std::unique_ptr<Declaration>& d : rule->declarations) {
       const char* name = propertyName(d->id());
-      std::string line = "\r\n\t";
+      line = "\r\n\t";
       line += name ? name : "";
       line += ": ";
       if (d->id() == kFontFamilyId) {

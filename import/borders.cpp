@@ -102,6 +102,18 @@ int32_t firstNonZero(const SideValues& values) {
   return 0;
 }
 
+const ColorReading& CssImporter::colorOf(const std::string& value) const {
+  if (const ColorReading* known = recentColors.find(value)) return *known;
+  ColorReading reading;
+  reading.color = parseColor(value, reading.alpha);
+  return recentColors.add(value, std::move(reading));
+}
+
+int32_t CssImporter::widthOf(const std::string& value) const {
+  if (const int32_t* known = recentWidths.find(value)) return *known;
+  return recentWidths.add(value, borderWidthTwips(value));
+}
+
 bool CssImporter::readBorders(BorderInfo& info) const {
   info.widths.fill(-1);
   info.colors.fill(0);
@@ -114,17 +126,17 @@ bool CssImporter::readBorders(BorderInfo& info) const {
   styles.fill(-1);
   widths.fill(-1);
 
-  const std::vector<const Declaration*>& declarations = currentDeclarations();
-  if (declarations.empty()) return false;
+  const StyleEntries& entries = currentEntries();
+  if (entries.ids.empty()) return false;
   // The last declaration of a side's style or width counts, and the last
   // colour that parses: walking from the end, the first one met is taken
   // and the earlier ones are not read at all (a style of a name used by
   // many rules has many of them).
   bool styleSet[4] = {}, widthSet[4] = {}, colorSet[4] = {};
-  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    const Declaration* declaration = *it;
-    const BorderProperty* property = borderPropertyOf(declaration->id());
+  for (std::size_t n = entries.ids.size(); n-- > 0;) {
+    const BorderProperty* property = borderPropertyOf(entries.ids[n]);
     if (property == nullptr) continue;
+    const Declaration* declaration = entries.declarations[n];
     const std::size_t side = property->side;
     switch (property->part) {
       case BorderPart::Style:
@@ -134,12 +146,12 @@ bool CssImporter::readBorders(BorderInfo& info) const {
         break;
       case BorderPart::Width:
         if (widthSet[side]) break;
-        widths[side] = borderWidthTwips(declaration->value());
+        widths[side] = widthOf(declaration->value());
         widthSet[side] = true;
         break;
       case BorderPart::Color: {
         if (colorSet[side]) break;
-        const int32_t color = parseColor(declaration->value());
+        const int32_t color = colorOf(declaration->value()).color;
         if (color != -1) {  // an unparsed colour leaves an earlier one
           info.colors[side] = color;
           info.colorMask |= kColorBits[side];
@@ -175,17 +187,17 @@ bool CssImporter::readPadding(SideValues& paddings) const {
   // A later declaration of a side wins: walking from the end, the first
   // one met with a value is taken.
   bool set[4] = {};
-  const std::vector<const Declaration*>& declarations = currentDeclarations();
-  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    const Declaration* declaration = *it;
+  const StyleEntries& entries = currentEntries();
+  for (std::size_t n = entries.ids.size(); n-- > 0;) {
     std::size_t side;
-    switch (declaration->id()) {
+    switch (entries.ids[n]) {
       case kPropPaddingLeft: side = kSideLeft; break;
       case kPropPaddingTop: side = kSideTop; break;
       case kPropPaddingRight: side = kSideRight; break;
       case kPropPaddingBottom: side = kSideBottom; break;
       default: continue;
     }
+    const Declaration* declaration = entries.declarations[n];
     if (set[side] || declaration->value().empty()) continue;
     set[side] = true;
     const LengthValue length = parseLength(declaration->value());

@@ -62,14 +62,10 @@ void CssImporter::applyCharacter() {
   // Font family: the first family as written, generic families mapped.
   const std::string& family = valueText(kPropFontFamily);
   if (!family.empty()) {
-    std::vector<std::string> pieces;
-    Tokenizer{family, ","}.split(pieces);
-    if (!pieces.empty()) {  // a value of commas only names no face
-      std::string face = pieces.front();
-      const auto generic = genericFonts.find(face);
-      if (generic != genericFonts.end()) face = generic->second;
-      fixed.setFaceName(face);
-      fixed.setFaceNameWide(toWide(face, CP_ACP));  // its terminator copied when it fits
+    const FaceReading& face = faceOf(family);
+    if (face.named) {
+      fixed.setFaceName(face.face);
+      fixed.setFaceNameWide(face.wide);  // its terminator copied when it fits
       flags |= CharAttributeFlags::FaceName;
     }
   }
@@ -229,22 +225,35 @@ void CssImporter::applyCharacter() {
   fixed.setCharFlags(flags);
 }
 
+const FaceReading& CssImporter::faceOf(const std::string& family) {
+  if (const FaceReading* known = recentFaces.find(family)) return *known;
+  FaceReading reading;
+  std::vector<std::string> pieces;
+  Tokenizer{family, ","}.split(pieces);
+  if (!pieces.empty()) {  // a value of commas only names no face
+    reading.named = true;
+    reading.face = pieces.front();
+    const auto generic = genericFonts.find(reading.face);
+    if (generic != genericFonts.end()) reading.face = generic->second;
+    reading.wide = toWide(reading.face, CP_ACP);
+  }
+  return recentFaces.add(family, std::move(reading));
+}
+
 int32_t CssImporter::readColor(std::string* alphaText) const {
   const std::string& value = valueText(kPropColor);
   if (value.empty()) return -1;
-  std::string alpha;
-  const int32_t color = parseColor(value, alpha);
-  if (alphaText) *alphaText = alpha;
-  return color;
+  const ColorReading& reading = colorOf(value);
+  if (alphaText) *alphaText = reading.alpha;
+  return reading.color;
 }
 
 int32_t CssImporter::readBackgroundColor(std::string* alphaText) const {
   const std::string& value = valueText(kPropBackgroundColor);
   if (value.empty()) return -1;
-  std::string alpha;
-  const int32_t color = parseColor(value, alpha);
-  if (alphaText) *alphaText = alpha;
-  return color;
+  const ColorReading& reading = colorOf(value);
+  if (alphaText) *alphaText = reading.alpha;
+  return reading.color;
 }
 
 void CssImporter::writeBackgroundAlpha(const std::string& alphaText) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "model/prefetch.h"
 #include "model/rule.h"
 #include "model/selector.h"
 #include "model/status.h"
@@ -77,6 +78,7 @@ CssImporter::~CssImporter() {
   workBuffer.reset();
   selectorText.clear();
   selectorTextWide.clear();
+  forgetSheetViews();
   stylesheet.reset();
 }
 
@@ -135,17 +137,29 @@ void CssImporter::decodeWideText(bool bigEndian) {
 }
 
 void CssImporter::setStylesheet(std::unique_ptr<Stylesheet> sheet) {
+  forgetSheetViews();
   stylesheet = std::move(sheet);
   if (stylesheet) stylesheet->ruleLookup = lookup;
-  style = nullptr;
 }
 
 void CssImporter::setLookup(RuleLookup mode) {
   lookup = mode;
   if (stylesheet) stylesheet->ruleLookup = mode;
+  gathered = false;
+}
+
+void CssImporter::forgetSheetViews() {
+  styleResolved = false;
+  gathered = false;
+  gatheredEntries = {};
+  gatheredDeclarations.clear();
+  gatheredIds.clear();
+  groups.reset();
+  groupImported.clear();
 }
 
 void CssImporter::parseText() {
+  forgetSheetViews();
   stylesheet = std::make_unique<Stylesheet>();
   stylesheet->ruleLookup = lookup;
   if (parseStylesheet(text, stylesheet.get()) != 0) throwError(FilterStatus::Failed);
@@ -155,11 +169,39 @@ void CssImporter::parseText() {
 }
 
 void CssImporter::importRules() {
-  for (const std::unique_ptr<Rule>& rule : stylesheet->rules) {
-    if (!rule) continue;
-    for (const std::unique_ptr<Selector>& selector : rule->selectors)
-      importSelector(selector.get());
+  if (lookup == RuleLookup::Scan) {
+    for (const std::unique_ptr<Rule>& rule : stylesheet->rules) {
+      if (!rule) continue;
+      for (const std::unique_ptr<Selector>& selector : rule->selectors)
+        importSelector(selector.get());
+    }
+    return;
   }
+  // The groups list the selectors in document order with the group of
+  // each: a text that came before is passed over without reading its
+  // selector again.
+  const DeclarationGroups& sheetGroups = declarationGroups();
+  const std::vector<const Selector*>& selectors = sheetGroups.selectors();
+  const std::vector<uint32_t>& selectorGroups = sheetGroups.selectorGroups();
+  std::size_t ahead = 0;  // the first selector after the current one whose text is new
+  for (std::size_t k = 0; k < selectors.size(); ++k) {
+    const uint32_t group = selectorGroups[k];
+    if (groupImported[group]) continue;
+    // The declarations of the next new text lie anywhere in the sheet: they
+    // are fetched into the cache while this one's record is written.
+    ahead = (std::max)(ahead, k + 1);
+    while (ahead < selectors.size() &&
+           (groupImported[selectorGroups[ahead]] || selectorGroups[ahead] == group))
+      ++ahead;
+    if (ahead < selectors.size()) {
+      prefetch(selectors[ahead]);
+      for (const Declaration* declaration : sheetGroups.declarations(selectorGroups[ahead]))
+        prefetch(declaration);
+    }
+    importSelectorOfGroup(*selectors[k], group);
+  }
+  // The last name stays current, as when every selector takes its turn.
+  if (!selectors.empty()) selectorText = selectors.back()->text();
 }
 
 void CssImporter::finishResult() {
@@ -266,7 +308,7 @@ bool CssImporter::findName(const uint8_t* begin, std::size_t size, uint32_t limi
 bool CssImporter::styleExists() {
   if (lookup == RuleLookup::Scan) return styleExistsInRecords();
   // Every record begun has its name in the set, and only those.
-  return listHeader.recordCount != 0 && writtenNames.contains(nameBytes);
+  return listHeader.recordCount != 0 && writtenNames.find(nameBytes) != TextNumbering::kNone;
 }
 
 bool CssImporter::styleExistsInRecords() {

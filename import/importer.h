@@ -11,10 +11,12 @@
 #include <span>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "import/style_list_header.h"
 #include "import/style_record.h"
+#include "model/properties.h"
 #include "model/stylesheet.h"
 #include "platform/global_block.h"
 #include "platform/win.h"
@@ -22,7 +24,6 @@
 namespace cssfilter {
 
 class Declaration;
-class ResolvedStyle;
 class Selector;
 class Stylesheet;
 
@@ -55,6 +56,48 @@ int32_t borderStyleCode(const std::string& value);
 int32_t borderWidthTwips(const std::string& value);
 // The first value that is not 0, or 0.
 int32_t firstNonZero(const SideValues& values);
+
+// The last few results of a reading of value texts that depends on the text
+// alone (a colour, a border width): the sides of a border, and a background
+// read twice, repeat one text, and comparing it costs less than reading it.
+template <class Result, std::size_t kSize = 4>
+class RecentReadings {
+ public:
+  const Result* find(const std::string& text) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (texts[i] == text) return &results[i];
+    }
+    return nullptr;
+  }
+  const Result& add(const std::string& text, Result result) {
+    const std::size_t i = next;
+    next = (next + 1) % kSize;
+    if (count < kSize) ++count;
+    texts[i] = text;
+    results[i] = std::move(result);
+    return results[i];
+  }
+
+ private:
+  std::array<std::string, kSize> texts;
+  std::array<Result, kSize> results{};
+  std::size_t count = 0;
+  std::size_t next = 0;
+};
+
+// What parseColor gives for a text: the colour and the alpha text.
+struct ColorReading {
+  int32_t color = -1;
+  std::string alpha;
+};
+
+// The face that a font-family value names: its first family as written,
+// a generic family mapped; none for a value of commas only.
+struct FaceReading {
+  bool named = false;
+  std::string face;
+  std::u16string wide;
+};
 
 // A value keyword and the AttributeValue it maps to.
 struct KeywordValue {
@@ -97,10 +140,19 @@ class CssImporter {
   // Selectors and the shared accessors of the attribute steps.
   void importSelector(const Selector* selector);
   void beginRecord();
+  // Resolves the style of selectorText and writes its attribute records.
   void applyDeclarations();
+  // Fills styleValues from the declarations of selectorText; false when
+  // the name has none.
+  bool resolveStyle();
   // The declarations of every rule that selects selectorText, in rule
-  // order: gathered once per selector text, as several steps walk them.
-  const std::vector<const Declaration*>& currentDeclarations() const;
+  // order, with their property ids alongside: gathered once per selector
+  // text, as several steps walk them.
+  struct StyleEntries {
+    std::span<const int16_t> ids;
+    std::span<const Declaration* const> declarations;
+  };
+  const StyleEntries& currentEntries() const;
   const std::string& valueText(int16_t propertyId) const;
   int32_t valueKeyword(int16_t propertyId) const;
   void writeMeasure(int32_t value, uint32_t attributeId, uint32_t unit);
@@ -118,6 +170,10 @@ class CssImporter {
 
   // Borders and paddings.
   bool readBorders(BorderInfo& info) const;
+  // parseColor and borderWidthTwips of a value, remembered for repeats.
+  const ColorReading& colorOf(const std::string& value) const;
+  int32_t widthOf(const std::string& value) const;
+  const FaceReading& faceOf(const std::string& family);
   bool readPadding(SideValues& paddings) const;
 
   // Box, position and other attribute records.
@@ -155,6 +211,20 @@ class CssImporter {
   void decodeWideText(bool bigEndian);
   StyleRecordView recordTemplate() { return StyleRecordView(recordFixed); }
 
+  // The groups of the sheet, made on the first call.
+  const DeclarationGroups& declarationGroups();
+  // importSelector for a selector of the sheet whose text is that of
+  // `group` (kNoGroup: no selector of the sheet has it).
+  void importSelectorOfGroup(const Selector& selector, uint32_t group);
+  // The record of selectorText, the first time that the text comes.
+  void importNewText(int selectorType);
+  // Makes the entries of `group` the gathered ones, for selectorText.
+  void gatherGroup(uint32_t group) const;
+  // Asks the style sheet for the declarations of selectorText.
+  void gatherFromSheet() const;
+  // Drops the groups and what was gathered, for a new style sheet.
+  void forgetSheetViews();
+
   // The records in work-buffer order from `begin`: whether one of the first
   // `limit` of them carries the current name; `compared` counts those seen.
   bool findName(const uint8_t* begin, std::size_t size, uint32_t limit,
@@ -178,9 +248,14 @@ class CssImporter {
   std::unique_ptr<Stylesheet> stylesheet;
   RuleLookup lookup = RuleLookup::Indexed;
   // The record name bytes of every record begun, for styleExists.
-  std::unordered_set<std::string> writtenNames;
-  // Every selector text imported so far: a text that comes again has had
-  // its turn (it got its record, or none can describe it).
+  TextNumbering writtenNames;
+  // The declarations of every selector text of the sheet, made when the
+  // indexed lookup first needs them (the sheet does not change meanwhile).
+  std::unique_ptr<DeclarationGroups> groups;
+  // The selector texts imported so far: a mark per group, and the set for
+  // a text that no group holds. A text that comes again has had its turn
+  // (it got its record, or none can describe it).
+  std::vector<uint8_t> groupImported;
   std::unordered_set<std::string> importedTexts;
   uint32_t resultCapacity = 0;  // bytes of resultBlock; totalSize of them are used
   std::unique_ptr<char[]> ansiText;
@@ -193,11 +268,21 @@ class CssImporter {
   std::u16string selectorTextWide;
   std::string nameBytes;  // selectorTextWide as the record stores it, little-endian
   uint32_t nameSize = 0;
-  const ResolvedStyle* style = nullptr;
+  // The current style: per property id, the value of its last declaration
+  // among the rules of the name (null for none), taken from the gathered
+  // declarations, which the style sheet owns. Read only while styleResolved.
+  std::array<const std::string*, kPropertyCount> styleValues{};
+  bool styleResolved = false;
   bool tableLike = false;
-  mutable std::vector<const Declaration*> gatheredDeclarations;
+  mutable RecentReadings<ColorReading> recentColors;
+  mutable RecentReadings<int32_t> recentWidths;
+  RecentReadings<FaceReading, 8> recentFaces;  // a sheet uses a few families again and again
+  mutable StyleEntries gatheredEntries;
   mutable std::string gatheredFor;  // the selector text they belong to
   mutable bool gathered = false;
+  // What gatheredEntries views when the style sheet gathered them.
+  mutable std::vector<const Declaration*> gatheredDeclarations;
+  mutable std::vector<int16_t> gatheredIds;
 
   friend class ResultLock;
 };

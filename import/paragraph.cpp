@@ -156,8 +156,8 @@ void CssImporter::applyParagraph() {
 }
 
 void CssImporter::applyMargins() {
-  const std::vector<const Declaration*>& declarations = currentDeclarations();
-  if (declarations.empty()) return;
+  const StyleEntries& entries = currentEntries();
+  if (entries.ids.empty()) return;
 
   struct Slot {
     double number = 0.0;
@@ -167,10 +167,9 @@ void CssImporter::applyMargins() {
   bool set[4] = {};
   // A later declaration of a side wins, whatever its unit: walking from the
   // end, the first one met is taken.
-  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    const Declaration* declaration = *it;
+  for (std::size_t n = entries.ids.size(); n-- > 0;) {
     std::size_t side;
-    switch (declaration->id()) {
+    switch (entries.ids[n]) {
       case kPropMarginLeft: side = kSideLeft; break;
       case kPropMarginTop: side = kSideTop; break;
       case kPropMarginRight: side = kSideRight; break;
@@ -179,7 +178,7 @@ void CssImporter::applyMargins() {
     }
     if (set[side]) continue;
     set[side] = true;
-    const LengthValue length = parseLength(declaration->value());
+    const LengthValue length = parseLength(entries.declarations[n]->value());
     slots[side].number = length.number;
     slots[side].unit = length.unit;
   }

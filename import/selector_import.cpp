@@ -1,6 +1,7 @@
 // One style record per distinct selector: the record's start, its kind from
 // the display value, and the accessors through which the attribute steps read
 // the current style and write attribute records.
+#include <climits>
 #include <cstring>
 
 #include "import/attribute_record.h"
@@ -12,6 +13,9 @@
 
 namespace cssfilter {
 namespace {
+
+// The value of a property that a style does not set.
+const std::string kNoValue;
 
 // A name whose UTF-16 bytes, terminator included, do not fit the record's
 // 16-bit nameSize cannot be described by a record.
@@ -60,6 +64,20 @@ const DisplayMapping& displayMappingOf(int32_t keyword) {
   return kOtherDisplay;
 }
 
+// toWide(text, CP_ACP) in one conversion call instead of two: a code page
+// gives no more UTF-16 units than bytes, the terminator included, and when
+// one does, the call fails and toWide sizes the text.
+std::u16string toWideAnsi(const std::string& text) {
+  if (text.size() >= static_cast<std::size_t>(INT_MAX)) return toWide(text, CP_ACP);
+  std::u16string wide(text.size() + 1, u'\0');
+  const int written = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1,
+                                          reinterpret_cast<LPWSTR>(wide.data()),
+                                          static_cast<int>(wide.size()));
+  if (written <= 0) return toWide(text, CP_ACP);
+  wide.resize(static_cast<std::size_t>(written));
+  return wide;
+}
+
 // The record's name bytes: little-endian UTF-16 units.
 std::string littleEndianBytes(const std::u16string& wide) {
   std::string bytes(wide.size() * 2, '\0');
@@ -74,18 +92,45 @@ std::string littleEndianBytes(const std::u16string& wide) {
 
 void CssImporter::importSelector(const Selector* selector) {
   if (selector == nullptr) return;
-  const int type = selector->type();
-  selectorText = selector->text();
+  if (lookup == RuleLookup::Scan) {
+    // Every selector in turn; the name test finds the texts that come again.
+    selectorText = selector->text();
+    importNewText(selector->type());
+    return;
+  }
+  importSelectorOfGroup(*selector, declarationGroups().find(selector->text()));
+}
+
+const DeclarationGroups& CssImporter::declarationGroups() {
+  if (!groups) {
+    groups = std::make_unique<DeclarationGroups>(stylesheet->groupDeclarations());
+    groupImported.assign(groups->groupCount(), 0);
+  }
+  return *groups;
+}
+
+void CssImporter::importSelectorOfGroup(const Selector& selector, uint32_t group) {
+  selectorText = selector.text();
   // Spares the conversion and the name test for the many repeated texts.
-  if (lookup != RuleLookup::Scan && !importedTexts.insert(selectorText).second) return;
-  selectorTextWide = toWide(selectorText, CP_ACP);
+  if (group == DeclarationGroups::kNoGroup) {
+    if (!importedTexts.insert(selectorText).second) return;
+  } else {
+    if (groupImported[group]) return;
+    groupImported[group] = 1;
+  }
+  gatherGroup(group);
+  importNewText(selector.type());
+}
+
+void CssImporter::importNewText(int selectorType) {
+  selectorTextWide = toWideAnsi(selectorText);
   if (selectorTextWide.size() * 2 > kMaxNameSize) return;  // no record can describe it
   nameSize = static_cast<uint32_t>(selectorTextWide.size() * 2);
   nameBytes = littleEndianBytes(selectorTextWide);
   if (styleExists()) return;
 
   beginRecord();
-  if (type == static_cast<int>(SelectorType::Contextual)) {
+  if (selectorType == static_cast<int>(SelectorType::Contextual)) {
     appendEnumerated(AttributeId::Contextual, 0);
   } else {
     applyDeclarations();
@@ -98,12 +143,15 @@ void CssImporter::beginRecord() {
   recordStart = workUsed;
   recordBytes = 0;
   ++listHeader.recordCount;
-  if (lookup != RuleLookup::Scan) writtenNames.insert(nameBytes);
+  if (lookup != RuleLookup::Scan) {
+    bool added = false;
+    writtenNames.add(nameBytes, added);
+  }
 
   StyleRecordView fixed = recordTemplate();
   fixed.setImportDefaults();
   fixed.setNameSize(static_cast<uint16_t>(nameSize));
-  style = nullptr;
+  styleResolved = false;
   tableLike = false;
 
   append(recordFixed, StyleRecord::kFixedPartSize);
@@ -112,8 +160,7 @@ void CssImporter::beginRecord() {
 
 void CssImporter::applyDeclarations() {
   tableLike = false;
-  style = stylesheet->getStyle(selectorText.c_str());
-  if (style->values.empty()) return;
+  if (!resolveStyle()) return;
 
   const int32_t display = valueKeyword(kPropDisplay);
   const DisplayMapping& mapping =
@@ -142,20 +189,58 @@ void CssImporter::applyDeclarations() {
   }
 }
 
-const std::vector<const Declaration*>& CssImporter::currentDeclarations() const {
+const CssImporter::StyleEntries& CssImporter::currentEntries() const {
   if (!gathered || gatheredFor != selectorText) {
-    gatheredDeclarations = stylesheet->getDeclarations(selectorText.c_str());
-    gatheredFor = selectorText;
-    gathered = true;
+    if (groups && lookup != RuleLookup::Scan) {
+      gatherGroup(groups->find(selectorText));
+    } else {
+      gatherFromSheet();
+    }
   }
-  return gatheredDeclarations;
+  return gatheredEntries;
+}
+
+void CssImporter::gatherGroup(uint32_t group) const {
+  gatheredEntries = {groups->ids(group), groups->declarations(group)};
+  gatheredFor = selectorText;
+  gathered = true;
+}
+
+void CssImporter::gatherFromSheet() const {
+  gatheredDeclarations = stylesheet->getDeclarations(selectorText.c_str());
+  gatheredIds.resize(gatheredDeclarations.size());
+  for (std::size_t i = 0; i < gatheredDeclarations.size(); ++i)
+    gatheredIds[i] = gatheredDeclarations[i]->id();
+  gatheredEntries = {gatheredIds, gatheredDeclarations};
+  gatheredFor = selectorText;
+  gathered = true;
+}
+
+bool CssImporter::resolveStyle() {
+  // The merge that the style sheet's getStyle makes, later declarations
+  // winning, without copying a value: walking from the last declaration
+  // back, the first one met of a property is kept. Only the kept
+  // declarations are read, all in this one loop, whose reads do not wait
+  // for one another; an empty value reads as none.
+  styleValues.fill(nullptr);
+  styleResolved = true;
+  const StyleEntries& entries = currentEntries();
+  for (std::size_t n = entries.ids.size(); n-- > 0;) {
+    const int16_t id = entries.ids[n];
+    if (id < 0 || static_cast<std::size_t>(id) >= kPropertyCount) continue;  // never read
+    const std::string*& value = styleValues[static_cast<std::size_t>(id)];
+    if (value != nullptr) continue;
+    const std::string& text = entries.declarations[n]->value();
+    value = text.empty() ? &kNoValue : &text;
+  }
+  return !entries.ids.empty();
 }
 
 const std::string& CssImporter::valueText(int16_t propertyId) const {
-  static const std::string kEmpty;
-  if (style == nullptr) return kEmpty;
-  const auto it = style->values.find(propertyId);
-  return it == style->values.end() ? kEmpty : it->second;
+  if (!styleResolved || propertyId < 0 || static_cast<std::size_t>(propertyId) >= kPropertyCount)
+    return kNoValue;
+  const std::string* value = styleValues[static_cast<std::size_t>(propertyId)];
+  return value == nullptr ? kNoValue : *value;
 }
 
 int32_t CssImporter::valueKeyword(int16_t propertyId) const {

@@ -342,6 +342,7 @@ class BasicStyleRecordView {
   std::u16string name() const {
     std::u16string out;
     const std::size_t units = nameSize() / 2;
+    out.reserve(units);
     for (std::size_t i = 0; i < units; ++i) {
       const uint16_t unit = nameUnit(i);
       if (unit == 0) break;

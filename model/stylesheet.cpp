@@ -1,9 +1,12 @@
 #include "model/stylesheet.h"
 
+#include <algorithm>
 #include <bitset>
+#include <stdexcept>
 #include <utility>
 
 #include "model/factory.h"
+#include "model/prefetch.h"
 #include "model/properties.h"
 #include "model/selector.h"
 
@@ -52,8 +55,32 @@ namespace {
 template <class Add>
 void addMatchedTexts(const Selector& selector, Add add) {
   add(std::string_view(selector.text()));
+  // The type test first spares the cast for the many selectors that are no chain.
+  if (selector.type() != static_cast<int>(SelectorType::Contextual)) return;
   if (const auto* chain = dynamic_cast<const ContextualSelector*>(&selector)) {
     if (!chain->chain.empty() && chain->chain.back()) add(std::string_view(chain->chain.back()->text()));
+  }
+}
+
+// A rule is reached through a chain of pointers that lead anywhere in
+// memory: the rule, its two lists, their elements, a selector's text. For a
+// walk over the rules in document order, each link is fetched a few rules
+// ahead of the walk, from what the link before brought in.
+void prefetchAhead(const std::vector<std::unique_ptr<Rule>>& rules, std::size_t i) {
+  const std::size_t n = rules.size();
+  if (i + 8 < n) prefetch(rules[i + 8].get());
+  if (i + 4 < n && rules[i + 4]) {
+    prefetch(rules[i + 4]->selectors.data());
+    prefetch(rules[i + 4]->declarations.data());
+  }
+  if (i + 2 < n && rules[i + 2]) {
+    for (const auto& selector : rules[i + 2]->selectors) prefetch(selector.get());
+    for (const auto& declaration : rules[i + 2]->declarations) prefetch(declaration.get());
+  }
+  if (i + 1 < n && rules[i + 1]) {
+    for (const auto& selector : rules[i + 1]->selectors) {
+      if (selector) prefetch(selector->text().data());
+    }
   }
 }
 
@@ -140,21 +167,162 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
 std::vector<const Declaration*> Stylesheet::getDeclarations(const char* name) const {
   std::vector<const Declaration*> found;
   const std::string key(name ? name : "");
-  if (ruleLookup == RuleLookup::Indexed) {
-    // Sized once: the import asks for the declarations of every style
-    // several times.
-    if (const std::vector<std::size_t>* positions = indexedRules(key)) {
-      std::size_t count = 0;
-      for (const std::size_t i : *positions) count += rules[i]->declarations.size();
-      found.reserve(count);
-    }
-  }
-  forEachMatchingRule(key, [&](const Rule& rule) {
+  const auto addAll = [&](const Rule& rule) {
     for (const auto& declaration : rule.declarations) {
       if (declaration) found.push_back(declaration.get());
     }
-  });
+  };
+  if (ruleLookup == RuleLookup::Scan) {
+    forEachMatchingRule(key, addAll);
+    return found;
+  }
+  if (const std::vector<std::size_t>* positions = indexedRules(key)) {
+    // Sized once: the import asks for the declarations of every style.
+    std::size_t count = 0;
+    for (const std::size_t i : *positions) count += rules[i]->declarations.size();
+    found.reserve(count);
+    for (const std::size_t i : *positions) addAll(*rules[i]);
+  }
   return found;
+}
+
+std::string_view TextNumbering::textOf(uint32_t number) const {
+  const std::size_t start = number == 0 ? 0 : ends[number - 1];
+  return std::string_view(texts).substr(start, ends[number] - start);
+}
+
+std::size_t TextNumbering::slotOf(uint32_t hash, std::string_view text) const {
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots[i];
+    if (slot.number == kNone || (slot.hash == hash && textOf(slot.number) == text)) return i;
+  }
+}
+
+void TextNumbering::rehash(std::size_t slotCount) {
+  std::vector<Slot> old(slotCount, Slot{0, kNone});
+  old.swap(slots);
+  const std::size_t mask = slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.number == kNone) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].number != kNone) i = (i + 1) & mask;
+    slots[i] = slot;
+  }
+}
+
+void TextNumbering::reserve(std::size_t count) {
+  std::size_t slotCount = 16;
+  while (slotCount / 2 < count) slotCount *= 2;
+  if (slotCount > slots.size()) rehash(slotCount);
+}
+
+uint32_t TextNumbering::add(std::string_view text, bool& added) {
+  if (ends.size() >= kNone) throw std::length_error("too many texts");
+  if ((ends.size() + 1) * 2 > slots.size()) rehash(slots.empty() ? 16 : slots.size() * 2);
+  const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(text));
+  Slot& slot = slots[slotOf(hash, text)];
+  added = slot.number == kNone;
+  if (added) {
+    texts.append(text);
+    ends.push_back(texts.size());
+    slot = Slot{hash, static_cast<uint32_t>(ends.size() - 1)};
+  }
+  return slot.number;
+}
+
+uint32_t TextNumbering::find(std::string_view text) const {
+  if (slots.empty()) return kNone;
+  return slots[slotOf(static_cast<uint32_t>(std::hash<std::string_view>{}(text)), text)].number;
+}
+
+uint32_t DeclarationGroups::find(std::string_view text) const { return groupOfText.find(text); }
+
+std::span<const Declaration* const> DeclarationGroups::declarations(uint32_t group) const {
+  if (group >= groupCount()) return {};
+  return std::span<const Declaration* const>(entryDeclarations).subspan(
+      starts[group], starts[group + 1] - starts[group]);
+}
+
+std::span<const int16_t> DeclarationGroups::ids(uint32_t group) const {
+  if (group >= groupCount()) return {};
+  return std::span<const int16_t>(entryIds).subspan(starts[group], starts[group + 1] - starts[group]);
+}
+
+DeclarationGroups Stylesheet::groupDeclarations() const {
+  DeclarationGroups groups;
+  // First pass, over the rules in document order: every declaration with
+  // its id, in that order; the group of every text that a selector matches;
+  // and which rules go into which group (each rule once per group, as in
+  // the index).
+  std::vector<const Declaration*> sheetDeclarations;
+  std::vector<int16_t> sheetIds;
+  struct Member {
+    std::size_t first;  // the rule's declarations in sheetDeclarations
+    std::size_t count;
+    uint32_t group;
+  };
+  std::vector<Member> members;
+  struct Tally {
+    std::size_t size;      // the group's declarations
+    std::size_t lastRule;  // the last rule put in
+  };
+  std::vector<Tally> tallies;  // per group, side by side: one place to read
+  groups.groupOfText.reserve(rules.size());
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    prefetchAhead(rules, i);
+    const Rule* rule = rules[i].get();
+    if (!rule) continue;
+    const std::size_t first = sheetDeclarations.size();
+    for (const auto& declaration : rule->declarations) {
+      if (!declaration) continue;
+      sheetDeclarations.push_back(declaration.get());
+      sheetIds.push_back(declaration->id());
+    }
+    const std::size_t count = sheetDeclarations.size() - first;
+    for (const auto& selector : rule->selectors) {
+      if (!selector) continue;
+      groups.selectorOrder.push_back(selector.get());
+      bool ownText = true;  // the first text added is the selector's own
+      addMatchedTexts(*selector, [&](std::string_view text) {
+        bool added = false;
+        const uint32_t group = groups.groupOfText.add(text, added);
+        if (added) tallies.push_back({0, i});
+        if (ownText) groups.groupOfSelector.push_back(group);
+        ownText = false;
+        // A rule that matches a text through two selectors counts once.
+        Tally& tally = tallies[group];
+        if (!added && tally.lastRule == i) return;
+        tally.lastRule = i;
+        tally.size += count;
+        members.push_back({first, count, group});
+      });
+    }
+  }
+
+  // Second pass: each group's declarations in rule order, copied from the
+  // first pass's lists, so that no rule is read again.
+  groups.starts.resize(tallies.size() + 1);
+  std::size_t total = 0;
+  for (std::size_t g = 0; g < tallies.size(); ++g) {
+    groups.starts[g] = total;
+    total += tallies[g].size;
+    tallies[g].size = groups.starts[g];  // from here on: the group's next free entry
+  }
+  groups.starts[tallies.size()] = total;
+  groups.entryDeclarations.resize(total);
+  groups.entryIds.resize(total);
+  for (const Member& member : members) {
+    std::size_t& at = tallies[member.group].size;
+    const auto from = static_cast<std::ptrdiff_t>(member.first);
+    const auto to = static_cast<std::ptrdiff_t>(member.first + member.count);
+    std::copy(sheetDeclarations.begin() + from, sheetDeclarations.begin() + to,
+              groups.entryDeclarations.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(sheetIds.begin() + from, sheetIds.begin() + to,
+              groups.entryIds.begin() + static_cast<std::ptrdiff_t>(at));
+    at += member.count;
+  }
+  return groups;
 }
 
 void Stylesheet::clearStyleCache() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,6 +45,74 @@ enum class RuleLookup {
   Scan,     // by asking every rule (the reference the index is tested against)
 };
 
+// Numbers distinct texts 0, 1, 2, ... in the order in which they are first
+// added, and finds a text's number. The texts are copied one after another
+// into one block, and an open-addressing table holds each one's hash and
+// number: a search reads the table and that block, and none of the places
+// that the texts were copied from.
+class TextNumbering {
+public:
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+  // The number of `text`; a new text gets the next number (`added` says so).
+  uint32_t add(std::string_view text, bool& added);
+  // The number of `text`, or kNone.
+  uint32_t find(std::string_view text) const;
+  std::size_t size() const { return ends.size(); }
+  // Room for `count` texts without growing the table.
+  void reserve(std::size_t count);
+
+private:
+  struct Slot {
+    uint32_t hash;    // the low bits of the text's hash
+    uint32_t number;  // kNone: empty
+  };
+  std::string_view textOf(uint32_t number) const;
+  // The slot that holds `text`, or the empty one where it would go.
+  std::size_t slotOf(uint32_t hash, std::string_view text) const;
+  void rehash(std::size_t slotCount);
+
+  std::vector<Slot> slots;  // a power of two of them, at most half in use
+  std::string texts;
+  std::vector<std::size_t> ends;  // per number: where its text ends in `texts`
+};
+
+// The declarations of every selector text of a style sheet, grouped by the
+// text: each group holds what getDeclarations gives for its text, gathered in
+// one pass over the rules in document order, so that reading a group visits
+// none of its rules. The property ids sit in an array of their own beside the
+// declarations: a reader that looks for some properties reads only the
+// declarations that it takes. A snapshot: it views the sheet's selector
+// texts and declarations and holds while the sheet and its rules stay as
+// they are.
+class DeclarationGroups {
+public:
+  static constexpr uint32_t kNoGroup = TextNumbering::kNone;
+
+  // The group of the selector text `text`, or kNoGroup when no selector
+  // matches it.
+  uint32_t find(std::string_view text) const;
+  std::size_t groupCount() const { return starts.empty() ? 0 : starts.size() - 1; }
+  // Every selector of the sheet in document order, null rules and
+  // selectors left out, and the group of each one's own text.
+  const std::vector<const Selector*>& selectors() const { return selectorOrder; }
+  const std::vector<uint32_t>& selectorGroups() const { return groupOfSelector; }
+  // A group's declarations in rule order, and their property ids in the
+  // same order.
+  std::span<const Declaration* const> declarations(uint32_t group) const;
+  std::span<const int16_t> ids(uint32_t group) const;
+
+private:
+  friend class Stylesheet;
+
+  TextNumbering groupOfText;  // a group's number is that of its text
+  std::vector<const Selector*> selectorOrder;
+  std::vector<uint32_t> groupOfSelector;
+  std::vector<std::size_t> starts;  // group g holds the entries [starts[g], starts[g + 1])
+  std::vector<const Declaration*> entryDeclarations;
+  std::vector<int16_t> entryIds;
+};
+
 class Stylesheet {
 public:
   Stylesheet();
@@ -67,6 +136,8 @@ public:
   // the rule index, so neither runs from two threads at once.
   std::vector<const Declaration*> getDeclarations(const char* name) const;
   void clearStyleCache();
+  // The declarations of every selector text at once (see DeclarationGroups).
+  DeclarationGroups groupDeclarations() const;
 
   std::vector<std::unique_ptr<Rule>> rules;
   std::vector<std::unique_ptr<StylesheetItem>> ownedItems;

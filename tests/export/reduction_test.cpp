@@ -3,12 +3,32 @@
 
 #include <array>
 #include <cstring>
+#include <locale>
+#include <sstream>
 #include <vector>
 
 #include "export/exporter.h"
 
 namespace cssfilter {
 namespace {
+
+// Numbers print as a string stream in the classic locale prints them: the
+// whole ranges of the record's 16-bit fields and beyond, and a few others.
+TEST(NumberTexts, AsAClassicStreamPrintsThem) {
+  const auto streamed = [](auto value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+  };
+  for (int v = -200001; v <= 200001; ++v) ASSERT_EQ(pointText(v), streamed(v / 20.0)) << v;
+  for (int v = -65536; v <= 65536; ++v) ASSERT_EQ(intToString(v), streamed(v)) << v;
+  for (double twips : {123456789.0, -0.0, 1e-7, 2.5e30, 0.5, -2.25, 199999.5, -1e6})
+    EXPECT_EQ(pointText(twips), streamed(twips / 20.0)) << twips;
+  for (int v : {INT32_MIN, INT32_MAX}) EXPECT_EQ(intToString(v), streamed(v));
+  EXPECT_EQ(pointText(30), "1.5");
+  EXPECT_EQ(pointText(-1), "-0.05");
+}
 
 struct Record {
   std::vector<uint8_t> bytes;

@@ -74,6 +74,76 @@ TEST(RuleIndexTest, FindsTheRulesOfTheScanOnRandomSheets) {
   }
 }
 
+// Every group holds the very declarations that the scan finds for its text,
+// and the selectors' groups follow the sheet's selectors; null rules,
+// selectors and declarations are left out.
+TEST(RuleIndexTest, DeclarationGroupsHoldWhatTheScanFinds) {
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    std::mt19937 random(seed);
+    Stylesheet sheet;
+    sheet.ruleLookup = RuleLookup::Scan;
+    const int rules = static_cast<int>(random() % 40);
+    for (int i = 0; i < rules; ++i) {
+      std::unique_ptr<Rule> rule = makeRule(random, i);
+      if (random() % 8 == 0) rule->selectors.push_back(nullptr);
+      if (random() % 8 == 0) rule->declarations.insert(rule->declarations.begin(), nullptr);
+      sheet.addRule(std::move(rule));
+      if (random() % 10 == 0) sheet.rules.push_back(nullptr);
+    }
+    const DeclarationGroups groups = sheet.groupDeclarations();
+    for (const std::string& name : kNames) {
+      const std::vector<const Declaration*> scanned = sheet.getDeclarations(name.c_str());
+      const uint32_t group = groups.find(name);
+      if (group == DeclarationGroups::kNoGroup) {
+        EXPECT_TRUE(scanned.empty()) << "name '" << name << "'";
+        continue;
+      }
+      const auto declarations = groups.declarations(group);
+      const auto ids = groups.ids(group);
+      ASSERT_EQ(declarations.size(), scanned.size()) << "name '" << name << "'";
+      ASSERT_EQ(ids.size(), scanned.size());
+      for (std::size_t i = 0; i < scanned.size(); ++i) {
+        EXPECT_EQ(declarations[i], scanned[i]) << "name '" << name << "' #" << i;
+        EXPECT_EQ(ids[i], scanned[i]->id());
+      }
+    }
+    std::size_t next = 0;
+    for (const auto& rule : sheet.rules) {
+      if (!rule) continue;
+      for (const auto& selector : rule->selectors) {
+        if (!selector) continue;
+        ASSERT_LT(next, groups.selectorGroups().size());
+        EXPECT_EQ(groups.selectorGroups()[next++], groups.find(selector->text()));
+      }
+    }
+    EXPECT_EQ(next, groups.selectorGroups().size());
+    if (HasFailure()) FAIL() << "seed " << seed;
+  }
+}
+
+// Numbers follow the first additions, survive the table's growth and tell
+// apart texts that differ in one byte, in length or after a zero byte.
+TEST(TextNumberingTest, NumbersEachDistinctTextOnce) {
+  TextNumbering numbering;
+  std::vector<std::string> texts = {"", "p", "P", "p ", std::string("p\0a", 3), std::string("p\0b", 3)};
+  for (int i = 0; i < 300; ++i) texts.push_back("c" + std::to_string(i));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    bool added = false;
+    EXPECT_EQ(numbering.add(texts[i], added), i) << i;
+    EXPECT_TRUE(added);
+  }
+  EXPECT_EQ(numbering.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    bool added = true;
+    EXPECT_EQ(numbering.add(texts[i], added), i);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(numbering.find(texts[i]), i);
+  }
+  EXPECT_EQ(numbering.find("c300"), TextNumbering::kNone);
+  EXPECT_EQ(numbering.find(std::string("p\0", 2)), TextNumbering::kNone);
+  EXPECT_EQ(TextNumbering().find("p"), TextNumbering::kNone);
+}
+
 TEST(RuleIndexTest, ARuleNamingATextTwiceCountsOnce) {
   CssFactory& factory = CssFactory::instance();
   auto selectors = factory.newSelectorList();
