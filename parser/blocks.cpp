@@ -13,17 +13,19 @@ namespace {
 
 bool isCombinator(char c) { return c == '>' || c == '+'; }
 
-// Control bytes are dropped from a piece, and white space other than ' ' is
-// all control bytes.
+// Control bytes count as absent from a piece, and white space other than
+// ' ' is all control bytes.
 bool dropsOrFolds(char c) { return c == ' ' || isControlByte(c); }
 
-// The piece without the blanks at its ends, when it holds no other white
-// space and no control byte (then it is already tidy); nullopt otherwise.
+// The piece without the blanks and control bytes at its ends, when that is
+// not empty and holds no white space and no control byte (then the piece is
+// already tidy: its tidied text is this); nullopt otherwise.
 std::optional<std::string_view> alreadyTidy(std::string_view piece) {
     size_t first = 0;
     size_t last = piece.size();
-    while (first < last && piece[first] == ' ') ++first;
-    while (last > first && piece[last - 1] == ' ') --last;
+    while (first < last && dropsOrFolds(piece[first])) ++first;
+    while (last > first && dropsOrFolds(piece[last - 1])) --last;
+    if (first == last) return std::nullopt;
     for (size_t i = first; i < last; ++i)
         if (dropsOrFolds(piece[i])) return std::nullopt;
     return piece.substr(first, last - first);
@@ -59,17 +61,12 @@ size_t tidyInPlace(char* piece, size_t size) {
 }
 
 // Adds the selector of one comma-separated piece, if it keeps any bytes. Most
-// pieces hold no control byte and, once trimmed, no white space: their
-// selector is made from a view of the text; the others are tidied in
-// `scratch`.
+// pieces hold, once trimmed, no white space and no control byte: their
+// selector is made from a view of the text; the others lose their control
+// bytes and are tidied in `scratch`.
 void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList& list) {
-    if (piece.size() >= 2) {
-        if (const auto tidy = alreadyTidy(piece)) {
-            list.push_back(selectorFromText(*tidy));
-            return;
-        }
-    } else if (piece.size() == 1 && !isControlByte(piece[0])) {
-        list.push_back(selectorFromText(piece));  // short pieces are kept as they are
+    if (const auto tidy = alreadyTidy(piece)) {
+        list.push_back(selectorFromText(*tidy));
         return;
     }
     if (scratch.size() < piece.size()) scratch.resize(piece.size());
@@ -78,6 +75,13 @@ void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList
         if (!isControlByte(c)) scratch[kept++] = c;
     if (kept == 0) return;
     list.push_back(selectorFromText(std::string_view(scratch.data(), tidyInPlace(scratch.data(), kept))));
+}
+
+// Whether the text holds a byte that is not a control byte.
+bool keepsAnyByte(std::string_view text) {
+    for (char c : text)
+        if (!isControlByte(c)) return true;
+    return false;
 }
 
 size_t countOf(std::string_view text, char c) {
@@ -90,7 +94,7 @@ size_t countOf(std::string_view text, char c) {
 
 bool parseSelectorGroup(std::string_view text, SelectorList& list) {
     list.clear();
-    if (text.empty()) return false;
+    if (!keepsAnyByte(text)) return false;
     // At most one selector per piece: the list is sized once.
     list.reserve(countOf(text, ',') + 1);
     std::string scratch;
@@ -106,7 +110,7 @@ bool parseSelectorGroup(std::string_view text, SelectorList& list) {
 }
 
 std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text) {
-    if (text.empty()) return nullptr;
+    if (!keepsAnyByte(text)) return nullptr;
     auto list = CssFactory::instance().newSelectorList();
     parseSelectorGroup(text, *list);
     return list;
@@ -127,7 +131,7 @@ std::unique_ptr<Selector> selectorFromText(std::string_view text) {
 }
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text) {
-    if (text.empty()) return nullptr;
+    if (!keepsAnyByte(text)) return nullptr;
     auto list = CssFactory::instance().newDeclarationList();
     // Room for a typical block after shorthand expansion, so that the list
     // does not regrow declaration by declaration.

@@ -9,6 +9,9 @@
 
 namespace cssfilter {
 
+// Control bytes in the texts below count as absent: a text reads as it
+// would with them taken away first (the scanner leaves them in).
+
 // Splits a selector text at its commas into tidied selectors; null for an
 // empty text. Every non-empty piece gives a selector.
 std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text);

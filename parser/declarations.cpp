@@ -179,8 +179,9 @@ private:
     }
 
     // The value bytes from `from` up to the next ';', where `pos_` stops:
-    // bytes before the first kept one are dropped, white space after it
-    // becomes a blank.
+    // bytes before the first kept one are dropped, blanks after it are kept.
+    // Control bytes (white space other than ' ' among them) are dropped
+    // like any other byte, as if they were absent.
     std::string_view cutValue(const char* from) {
         const char* start = skipUntil<kValueByte | kSemicolon>(from, end_);
         pos_ = skipWhile<kValueByte | kBlank>(start, end_);
@@ -194,7 +195,7 @@ private:
                 valueScratch_.append(run, pos_);
                 continue;
             }
-            if (isSpaceChar(*pos_)) valueScratch_.push_back(' ');
+            if (*pos_ == ' ') valueScratch_.push_back(' ');
             ++pos_;
         }
         return valueScratch_;
