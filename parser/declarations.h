@@ -11,6 +11,10 @@ namespace cssfilter {
 // addDeclaration, after its value has passed isValidValue. Shorthands are
 // reduced to longhands first. Nothing here reports an error: whatever does
 // not fit is dropped.
+//
+// The names and values handed to the functions after addDeclarationBlock
+// hold no NUL byte: the block cutter keeps no control byte, and every text
+// that the expanders pass on is made of a value's bytes and blanks.
 
 // Cuts the declarations out of the text of a block (between its braces) and
 // dispatches each. Control bytes count as absent, as if taken away first.
