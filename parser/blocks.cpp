@@ -130,13 +130,20 @@ std::unique_ptr<Selector> selectorFromText(std::string_view text) {
     return CssFactory::makeSimpleSelector(text);
 }
 
+bool parseDeclarationBlock(std::string_view text, DeclarationList& list) {
+    list.clear();
+    if (!keepsAnyByte(text)) return false;
+    // Room for a typical block after shorthand expansion, so that the list
+    // does not regrow declaration by declaration.
+    list.reserve(16);
+    addDeclarationBlock(list, text);
+    return true;
+}
+
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text) {
     if (!keepsAnyByte(text)) return nullptr;
     auto list = CssFactory::instance().newDeclarationList();
-    // Room for a typical block after shorthand expansion, so that the list
-    // does not regrow declaration by declaration.
-    list->reserve(16);
-    addDeclarationBlock(*list, text);
+    parseDeclarationBlock(text, *list);
     return list;
 }
 

@@ -30,5 +30,7 @@ std::unique_ptr<Selector> selectorFromText(std::string_view text);
 // Cuts a block text into name/value pairs, filters their bytes and hands each
 // pair to addDeclarations; null for an empty text.
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text);
+// The same into `list`, which is emptied first; false for an empty text.
+bool parseDeclarationBlock(std::string_view text, DeclarationList& list);
 
 }  // namespace cssfilter

@@ -285,22 +285,23 @@ int32_t parseRules(ParserState& state, Stylesheet& sheet) {
     if (isHtmlDocument(state)) return -1;
 
     CssFactory& factory = CssFactory::instance();
-    // One selector list for every rule: each rule takes over its elements.
+    // One selector list and one declaration list for every rule: each rule
+    // takes over their elements.
     SelectorList selectors;
+    DeclarationList declarations;
     bool haveSelectors = false;
-    std::unique_ptr<DeclarationList> declarations;
     do {
         nextChunk(state);
         if (state.scanState == ScanState::InRuleBlock) {
             haveSelectors = parseSelectorGroup(state.chunk, selectors);
         } else if (state.scanState == ScanState::BlockComplete) {
-            declarations = parseDeclarationBlock(state.chunk);
-            if (haveSelectors && declarations) {
-                sheet.addRule(factory.makeRule(selectors, *declarations));
+            const bool haveDeclarations = parseDeclarationBlock(state.chunk, declarations);
+            if (haveSelectors && haveDeclarations) {
+                sheet.addRule(factory.makeRule(selectors, declarations));
             }
             selectors.clear();
             haveSelectors = false;
-            declarations.reset();
+            declarations.clear();
             state.scanState = ScanState::ExpectSelector;
         }
     } while (!atEnd(state));
