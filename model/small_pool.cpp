@@ -7,39 +7,27 @@
 
 namespace cssfilter::smallpool {
 
-namespace {
-
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClassCount = 8;  // blocks of 16, 32, ... 128 bytes
-constexpr std::size_t kLargestBlock = kGrain * kClassCount;
-constexpr std::size_t kFirstChunkSize = 4096;
-constexpr std::size_t kLargestChunkSize = std::size_t{1} << 20;
-
-struct FreeBlock {
-  FreeBlock* next;
-};
+using detail::ChunkHeader;
+using detail::FreeBlock;
+using detail::kClassCount;
+using detail::kGrain;
+using detail::kLargestBlock;
+using detail::Pool;
+using detail::threadPool;
 
 // At the start of every chunk; the blocks follow it.
-struct alignas(kGrain) ChunkHeader {
+struct alignas(kGrain) detail::ChunkHeader {
   ChunkHeader* next;
   std::uintptr_t end;
 };
 
-struct Pool {
-  FreeBlock* freeLists[kClassCount] = {};
-  ChunkHeader* chunks = nullptr;  // newest first; changed only under the registry lock
-  ChunkHeader* lastHit = nullptr;  // the owner's guess for the next block freed
-  char* bump = nullptr;
-  char* bumpEnd = nullptr;
-  std::size_t nextChunkSize = kFirstChunkSize;
-  std::size_t held = 0;
-  long ownLive = 0;                    // blocks made, less those freed by the owner
-  std::atomic<long> remoteFrees{0};    // blocks freed by other threads
-  bool orphaned = false;               // the owning thread has ended
-  // Links of the registry of pools that hold chunks.
-  Pool* prev = nullptr;
-  Pool* next = nullptr;
-};
+thread_local constinit Pool detail::threadPool;
+
+namespace {
+
+constexpr std::size_t kFirstChunkSize = 4096;
+constexpr std::size_t kLargestChunkSize = std::size_t{1} << 20;
+static_assert(Pool{}.nextChunkSize == kFirstChunkSize);
 
 // Pools that hold chunks, for frees that come from another thread than the
 // block's own, and pools whose thread has ended.
@@ -91,9 +79,8 @@ void freeChunks(Pool& pool) {
 struct ThreadPool;
 void retire(ThreadPool& self) noexcept;
 
-// The calling thread's pool. Its storage is plain thread-local data; the
+// The calling thread's pool (threadPool) is plain thread-local data; the
 // guard's destructor settles the pool when the thread ends.
-thread_local Pool threadPool;
 thread_local bool threadPoolRetired = false;
 
 struct ThreadPool {
@@ -125,6 +112,9 @@ void retire(ThreadPool&) noexcept {
   unlink(pool);
   link(*orphan);
   pool.chunks = nullptr;
+  // The blocks left in the free lists and the bump range are the orphan's.
+  for (FreeBlock*& list : pool.freeLists) list = nullptr;
+  pool.bump = pool.bumpEnd = nullptr;
 }
 
 void addChunk(Pool& pool, std::size_t blockSize) {
@@ -182,7 +172,7 @@ void* bumpBlock(Pool& pool, std::size_t blockSize) {
 
 }  // namespace
 
-void* allocate(std::size_t size) {
+void* detail::allocateSlowly(std::size_t size) {
   if (size == 0) size = 1;
   if (size > kLargestBlock) return ::operator new(size);
   Pool* pool = currentPool();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,37 @@ TEST(SmallPool, ObjectsMayChangeThreads) {
   }
   made.clear();  // the last blocks free the maker's pool
   EXPECT_EQ(mine->value(), "blue");
+}
+
+// Made on a thread before its pool makes its first chunk, so destroyed after
+// the pool has retired: what it makes then must not come from the blocks
+// that the pool left to its orphan.
+struct LateUser {
+  std::string* seen = nullptr;
+  ~LateUser() {
+    auto late = CssFactory::makeDeclaration(2, "late");
+    if (seen) *seen = late->value();
+  }
+};
+
+LateUser& lateUser() {
+  thread_local LateUser user;
+  return user;
+}
+
+TEST(SmallPool, AThreadsRetiredPoolServesNothingMore) {
+  std::unique_ptr<Declaration> kept;
+  std::string seen;
+  std::thread maker([&] {
+    lateUser().seen = &seen;
+    kept = CssFactory::makeDeclaration(2, "kept");
+    auto freed = CssFactory::makeDeclaration(2, "freed");  // its block goes to a free list
+    freed.reset();
+  });
+  maker.join();
+  EXPECT_EQ(seen, "late");
+  EXPECT_EQ(kept->value(), "kept");
+  kept.reset();  // the orphaned pool goes with its last block
 }
 
 }  // namespace
