@@ -1,5 +1,7 @@
 #include "parser/blocks.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "model/factory.h"
@@ -13,22 +15,61 @@ namespace {
 
 bool isCombinator(char c) { return c == '>' || c == '+'; }
 
-// Control bytes count as absent from a piece, and white space other than
-// ' ' is all control bytes.
-bool dropsOrFolds(char c) { return c == ' ' || isControlByte(c); }
+// The bytes that a piece's fast reading looks for: those that make it
+// untidy (blanks and control bytes, which are all the other white space),
+// and the marks of class and id selectors.
+enum : uint8_t { kUntidy = 1, kDot = 2, kHash = 4 };
 
-// The piece without the blanks and control bytes at its ends, when that is
-// not empty and holds no white space and no control byte (then the piece is
-// already tidy: its tidied text is this); nullopt otherwise.
-std::optional<std::string_view> alreadyTidy(std::string_view piece) {
+constexpr std::array<uint8_t, 256> makePieceTable() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        if (isControlByte(static_cast<char>(c))) t[c] = kUntidy;
+    t[' '] = kUntidy;
+    t['.'] = kDot;
+    t['#'] = kHash;
+    return t;
+}
+
+constexpr std::array<uint8_t, 256> kPieceTable = makePieceTable();
+
+uint8_t pieceClass(char c) { return kPieceTable[static_cast<unsigned char>(c)]; }
+
+// A piece read in one pass: its text without the blanks and control bytes
+// at its ends, and where that text has its first '.' and first '#'.
+struct TidyPiece {
+    std::string_view text;
+    size_t dot = std::string_view::npos;
+    size_t hash = std::string_view::npos;
+};
+
+// The piece as a TidyPiece when its text is not empty and holds no white
+// space and no control byte (then the piece is already tidy: its tidied
+// text is that text); nullopt otherwise.
+std::optional<TidyPiece> alreadyTidy(std::string_view piece) {
     size_t first = 0;
     size_t last = piece.size();
-    while (first < last && dropsOrFolds(piece[first])) ++first;
-    while (last > first && dropsOrFolds(piece[last - 1])) --last;
+    while (first < last && (pieceClass(piece[first]) & kUntidy)) ++first;
+    while (last > first && (pieceClass(piece[last - 1]) & kUntidy)) --last;
     if (first == last) return std::nullopt;
-    for (size_t i = first; i < last; ++i)
-        if (dropsOrFolds(piece[i])) return std::nullopt;
-    return piece.substr(first, last - first);
+    TidyPiece tidy;
+    tidy.text = piece.substr(first, last - first);
+    for (size_t i = 0; i < tidy.text.size(); ++i) {
+        const uint8_t cls = pieceClass(tidy.text[i]);
+        if (cls == 0) continue;
+        if (cls & kUntidy) return std::nullopt;
+        if ((cls & kDot) && tidy.dot == std::string_view::npos) tidy.dot = i;
+        if ((cls & kHash) && tidy.hash == std::string_view::npos) tidy.hash = i;
+    }
+    return tidy;
+}
+
+// selectorFromText for a text whose first '.' and first '#' are known.
+std::unique_ptr<Selector> selectorOf(std::string_view text, size_t dot, size_t hash) {
+    CssFactory& factory = CssFactory::instance();
+    if (text == "*") return factory.makeWildcardSelector();
+    if (dot != std::string_view::npos) return factory.makeDotSelector(text.substr(0, dot), text.substr(dot + 1));
+    if (hash != std::string_view::npos) return factory.makeHashSelector(text.substr(0, hash), text.substr(hash + 1));
+    return CssFactory::makeSimpleSelector(text);
 }
 
 // Tidies the `size` bytes at `piece` in place (see normalizeSelector) and
@@ -66,7 +107,7 @@ size_t tidyInPlace(char* piece, size_t size) {
 // bytes and are tidied in `scratch`.
 void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList& list) {
     if (const auto tidy = alreadyTidy(piece)) {
-        list.push_back(selectorFromText(*tidy));
+        list.push_back(selectorOf(tidy->text, tidy->dot, tidy->hash));
         return;
     }
     if (scratch.size() < piece.size()) scratch.resize(piece.size());
@@ -119,15 +160,7 @@ std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text) {
 void normalizeSelector(std::string& piece) { piece.resize(tidyInPlace(piece.data(), piece.size())); }
 
 std::unique_ptr<Selector> selectorFromText(std::string_view text) {
-    CssFactory& factory = CssFactory::instance();
-    if (text == "*") return factory.makeWildcardSelector();
-    if (size_t dot = text.find('.'); dot != std::string_view::npos) {
-        return factory.makeDotSelector(text.substr(0, dot), text.substr(dot + 1));
-    }
-    if (size_t hash = text.find('#'); hash != std::string_view::npos) {
-        return factory.makeHashSelector(text.substr(0, hash), text.substr(hash + 1));
-    }
-    return CssFactory::makeSimpleSelector(text);
+    return selectorOf(text, text.find('.'), text.find('#'));
 }
 
 bool parseDeclarationBlock(std::string_view text, DeclarationList& list) {
