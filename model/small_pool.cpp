@@ -15,12 +15,6 @@ using detail::kLargestBlock;
 using detail::Pool;
 using detail::threadPool;
 
-// At the start of every chunk; the blocks follow it.
-struct alignas(kGrain) detail::ChunkHeader {
-  ChunkHeader* next;
-  std::uintptr_t end;
-};
-
 thread_local constinit Pool detail::threadPool;
 
 namespace {
@@ -112,9 +106,11 @@ void retire(ThreadPool&) noexcept {
   unlink(pool);
   link(*orphan);
   pool.chunks = nullptr;
-  // The blocks left in the free lists and the bump range are the orphan's.
+  // The blocks left in the free lists and the bump range, and the chunk of
+  // the last one freed, are the orphan's.
   for (FreeBlock*& list : pool.freeLists) list = nullptr;
   pool.bump = pool.bumpEnd = nullptr;
+  pool.lastHit = nullptr;
 }
 
 void addChunk(Pool& pool, std::size_t blockSize) {
@@ -188,7 +184,12 @@ void* detail::allocateSlowly(std::size_t size) {
   return bumpBlock(*pool, blockSize);
 }
 
-void release(void* p, std::size_t size) noexcept {
+void detail::settleEmptied(Pool& pool) noexcept {
+  std::lock_guard<std::mutex> lock(registryLock);
+  if (pool.ownLive == pool.remoteFrees.load(std::memory_order_relaxed)) freeChunks(pool);
+}
+
+void detail::releaseSlowly(void* p, std::size_t size) noexcept {
   if (p == nullptr) return;
   if (size == 0) size = 1;
   if (size > kLargestBlock) {
@@ -207,10 +208,7 @@ void release(void* p, std::size_t size) noexcept {
       auto* block = static_cast<FreeBlock*>(p);
       block->next = pool->freeLists[cls];
       pool->freeLists[cls] = block;
-      if (--pool->ownLive == pool->remoteFrees.load(std::memory_order_relaxed)) {
-        std::lock_guard<std::mutex> lock(registryLock);
-        if (pool->ownLive == pool->remoteFrees.load(std::memory_order_relaxed)) freeChunks(*pool);
-      }
+      if (--pool->ownLive == pool->remoteFrees.load(std::memory_order_relaxed)) settleEmptied(*pool);
       return;
     }
   }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace cssfilter::smallpool {
@@ -26,10 +27,14 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
-struct ChunkHeader;
+// At the start of every chunk; the blocks follow it.
+struct alignas(kGrain) ChunkHeader {
+  ChunkHeader* next;
+  std::uintptr_t end;
+};
 
-// A thread's pool. Once the thread has retired its pool, the free lists and
-// the bump range stay empty, so that every request goes the slow way.
+// A thread's pool. Once the thread has retired its pool, the free lists, the
+// bump range and lastHit stay empty, so that every request goes the slow way.
 struct Pool {
   FreeBlock* freeLists[kClassCount] = {};
   ChunkHeader* chunks = nullptr;  // newest first; changed only under the registry lock
@@ -52,6 +57,11 @@ extern thread_local constinit Pool threadPool;
 // allocate for every request that the free list or the bump range of the
 // size's class does not serve at once.
 void* allocateSlowly(std::size_t size);
+// release for every block that is not in the chunk of the last one freed.
+void releaseSlowly(void* p, std::size_t size) noexcept;
+// Called when the owner has freed what it made, less the blocks that other
+// threads freed: the pool may be empty, and then gives its chunks back.
+void settleEmptied(Pool& pool) noexcept;
 
 }  // namespace detail
 
@@ -77,8 +87,24 @@ inline void* allocate(std::size_t size) {
   }
   return detail::allocateSlowly(size);
 }
-// `size` is the one given to allocate for `p`; null is ignored.
-void release(void* p, std::size_t size) noexcept;
+// `size` is the one given to allocate for `p`; null is ignored. Inline for
+// the common case: a block of the chunk that the last one freed came from.
+inline void release(void* p, std::size_t size) noexcept {
+  if (p != nullptr && size != 0 && size <= detail::kLargestBlock) {
+    detail::Pool& pool = detail::threadPool;
+    const detail::ChunkHeader* chunk = pool.lastHit;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    if (chunk != nullptr && at >= reinterpret_cast<std::uintptr_t>(chunk) && at < chunk->end) {
+      const std::size_t cls = (size - 1) / detail::kGrain;
+      auto* block = static_cast<detail::FreeBlock*>(p);
+      block->next = pool.freeLists[cls];
+      pool.freeLists[cls] = block;
+      if (--pool.ownLive == pool.remoteFrees.load(std::memory_order_relaxed)) detail::settleEmptied(pool);
+      return;
+    }
+  }
+  detail::releaseSlowly(p, size);
+}
 
 // Bytes held in chunks by the calling thread's pool (for tests).
 std::size_t heldBytes() noexcept;
