@@ -340,7 +340,25 @@ int32_t parseHashColor(const std::string& text, std::string& alpha) {
   return packColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-// rgb(r, g, b) and rgba(r, g, b, a); `text` is lower-cased already.
+// One rgb() argument: a decimal number or percentage. `out` is always written.
+bool parseComponent(std::string_view piece, uint32_t& out) {
+  out = 0;
+  const bool percent = !piece.empty() && piece.back() == '%';
+  const std::string_view number = percent ? piece.substr(0, piece.size() - 1) : piece;
+  if (!isDigits(number)) return false;
+  const int32_t n = parseDecimalSaturating(number);
+  if (percent) {
+    out = static_cast<uint32_t>(roundToInt(static_cast<double>(n < 100 ? n : 100) * 2.55));
+  } else {
+    out = static_cast<uint32_t>(n < 255 ? n : 255);
+  }
+  return true;
+}
+
+bool isArgumentDelimiter(char c) { return c == ',' || c == ' '; }
+
+// rgb(r, g, b) and rgba(r, g, b, a); `text` is lower-cased already. The
+// arguments are the runs of bytes other than ',' and ' ' up to the last ')'.
 int32_t parseColorFunction(const std::string& text, std::string& alpha) {
   bool withAlpha;
   if (text.size() >= 5 && text.compare(0, 5, "rgba(") == 0) {
@@ -353,15 +371,24 @@ int32_t parseColorFunction(const std::string& text, std::string& alpha) {
   const size_t open = text.find('(') + 1;
   const size_t close = text.rfind(')');
   const size_t end = close == std::string::npos ? text.size() : close;
+  const std::string_view arguments = std::string_view(text).substr(open, end - open);
 
-  Tokenizer tokenizer{text.substr(open, end - open), ", "};
-  std::vector<std::string> pieces;
-  tokenizer.split(pieces);
-  if (pieces.size() != (withAlpha ? 4u : 3u)) return -1;
+  std::string_view pieces[4];
+  size_t count = 0;
+  for (size_t p = 0;;) {
+    while (p < arguments.size() && isArgumentDelimiter(arguments[p])) ++p;
+    if (p == arguments.size()) break;
+    size_t q = p + 1;
+    while (q < arguments.size() && !isArgumentDelimiter(arguments[q])) ++q;
+    if (count < std::size(pieces)) pieces[count] = arguments.substr(p, q - p);
+    ++count;
+    p = q;
+  }
+  if (count != (withAlpha ? 4u : 3u)) return -1;
 
   uint32_t components[3];
   for (size_t i = 0; i < 3; ++i) {
-    if (!parseColorComponent(pieces[i], components[i])) return -1;
+    if (!parseComponent(pieces[i], components[i])) return -1;
   }
   if (withAlpha) alpha = pieces[3];
   return packColor(components[0], components[1], components[2]);
@@ -406,20 +433,7 @@ int32_t parseColor(std::string text) {
   return parseColor(std::move(text), alpha);
 }
 
-bool parseColorComponent(const std::string& piece, uint32_t& out) {
-  out = 0;
-  const bool percent = !piece.empty() && piece.back() == '%';
-  const std::string_view number =
-      percent ? std::string_view(piece).substr(0, piece.size() - 1) : std::string_view(piece);
-  if (!isDigits(number)) return false;
-  const int32_t n = parseDecimalSaturating(number);
-  if (percent) {
-    out = static_cast<uint32_t>(roundToInt(static_cast<double>(n < 100 ? n : 100) * 2.55));
-  } else {
-    out = static_cast<uint32_t>(n < 255 ? n : 255);
-  }
-  return true;
-}
+bool parseColorComponent(const std::string& piece, uint32_t& out) { return parseComponent(piece, out); }
 
 void compactColorFunctions(std::string& text) {
   // Without "rgb" nothing changes; most values have none.
