@@ -1,5 +1,6 @@
 #include "model/color.h"
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -207,6 +208,79 @@ constexpr SystemColorKeyword kSystemColorKeywords[] = {
     {"windowtext", 8},
 };
 
+// Every keyword of the table: the colour keywords, then the system-colour
+// keywords; a keyword's position is that of its text in ColorTable::texts.
+constexpr size_t kColorKeywordCount = std::size(kColorKeywords);
+constexpr size_t kKeywordCount = kColorKeywordCount + std::size(kSystemColorKeywords);
+
+constexpr std::array<std::string_view, kKeywordCount> makeKeywordList() {
+  std::array<std::string_view, kKeywordCount> names{};
+  size_t n = 0;
+  for (const ColorKeyword& entry : kColorKeywords) names[n++] = entry.keyword;
+  for (const SystemColorKeyword& entry : kSystemColorKeywords) names[n++] = entry.keyword;
+  return names;
+}
+
+constexpr std::array<std::string_view, kKeywordCount> kKeywords = makeKeywordList();
+
+constexpr bool keywordsAreDistinct() {
+  for (size_t i = 0; i < kKeywordCount; ++i)
+    for (size_t j = i + 1; j < kKeywordCount; ++j)
+      if (kKeywords[i].size() == kKeywords[j].size() && kKeywords[i] == kKeywords[j]) return false;
+  return true;
+}
+static_assert(keywordsAreDistinct());
+
+constexpr size_t kShortestKeyword = 3;   // "red", "tan"
+constexpr size_t kLongestKeyword = 20;   // "lightgoldenrodyellow"
+
+constexpr bool keywordLengthsAreInRange() {
+  for (std::string_view k : kKeywords)
+    if (k.size() < kShortestKeyword || k.size() > kLongestKeyword) return false;
+  return true;
+}
+static_assert(keywordLengthsAreInRange());
+
+// An open-addressing hash table over the keywords: a slot holds a keyword's
+// position + 1, or 0 when empty. It is a third full at most, so a lookup
+// compares one or two candidates. The hash reads the length and four bytes
+// (the first two, the middle and the last one) of a text of at least the
+// shortest keyword's length.
+constexpr size_t kSlotCount = 1024;
+
+constexpr uint32_t keywordHash(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+  const size_t length = text.size();
+  uint32_t h = static_cast<uint32_t>(length) * 0x9E3779B1u;
+  h ^= byte(0) | byte(1) << 8 | byte(length / 2) << 16 | byte(length - 1) << 24;
+  h *= 0x85EBCA6Bu;
+  return h ^ (h >> 15);
+}
+
+constexpr std::array<uint8_t, kSlotCount> makeKeywordSlots() {
+  static_assert(kKeywordCount < 255 && kKeywordCount * 3 <= kSlotCount);
+  std::array<uint8_t, kSlotCount> slots{};
+  for (size_t i = 0; i < kKeywordCount; ++i) {
+    size_t slot = keywordHash(kKeywords[i]) & (kSlotCount - 1);
+    while (slots[slot] != 0) slot = (slot + 1) & (kSlotCount - 1);
+    slots[slot] = static_cast<uint8_t>(i + 1);
+  }
+  return slots;
+}
+
+constexpr std::array<uint8_t, kSlotCount> kKeywordSlots = makeKeywordSlots();
+
+// The position of the exact keyword, or -1.
+int keywordPosition(std::string_view text) {
+  if (text.size() < kShortestKeyword || text.size() > kLongestKeyword) return -1;
+  for (size_t slot = keywordHash(text) & (kSlotCount - 1); kKeywordSlots[slot] != 0;
+       slot = (slot + 1) & (kSlotCount - 1)) {
+    const size_t i = kKeywordSlots[slot] - 1u;
+    if (kKeywords[i] == text) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -266,7 +340,25 @@ int32_t parseHashColor(const std::string& text, std::string& alpha) {
   return packColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-// rgb(r, g, b) and rgba(r, g, b, a); `text` is lower-cased already.
+// One rgb() argument: a decimal number or percentage. `out` is always written.
+bool parseComponent(std::string_view piece, uint32_t& out) {
+  out = 0;
+  const bool percent = !piece.empty() && piece.back() == '%';
+  const std::string_view number = percent ? piece.substr(0, piece.size() - 1) : piece;
+  if (!isDigits(number)) return false;
+  const int32_t n = parseDecimalSaturating(number);
+  if (percent) {
+    out = static_cast<uint32_t>(roundToInt(static_cast<double>(n < 100 ? n : 100) * 2.55));
+  } else {
+    out = static_cast<uint32_t>(n < 255 ? n : 255);
+  }
+  return true;
+}
+
+bool isArgumentDelimiter(char c) { return c == ',' || c == ' '; }
+
+// rgb(r, g, b) and rgba(r, g, b, a); `text` is lower-cased already. The
+// arguments are the runs of bytes other than ',' and ' ' up to the last ')'.
 int32_t parseColorFunction(const std::string& text, std::string& alpha) {
   bool withAlpha;
   if (text.size() >= 5 && text.compare(0, 5, "rgba(") == 0) {
@@ -279,15 +371,24 @@ int32_t parseColorFunction(const std::string& text, std::string& alpha) {
   const size_t open = text.find('(') + 1;
   const size_t close = text.rfind(')');
   const size_t end = close == std::string::npos ? text.size() : close;
+  const std::string_view arguments = std::string_view(text).substr(open, end - open);
 
-  Tokenizer tokenizer{text.substr(open, end - open), ", "};
-  std::vector<std::string> pieces;
-  tokenizer.split(pieces);
-  if (pieces.size() != (withAlpha ? 4u : 3u)) return -1;
+  std::string_view pieces[4];
+  size_t count = 0;
+  for (size_t p = 0;;) {
+    while (p < arguments.size() && isArgumentDelimiter(arguments[p])) ++p;
+    if (p == arguments.size()) break;
+    size_t q = p + 1;
+    while (q < arguments.size() && !isArgumentDelimiter(arguments[q])) ++q;
+    if (count < std::size(pieces)) pieces[count] = arguments.substr(p, q - p);
+    ++count;
+    p = q;
+  }
+  if (count != (withAlpha ? 4u : 3u)) return -1;
 
   uint32_t components[3];
   for (size_t i = 0; i < 3; ++i) {
-    if (!parseColorComponent(pieces[i], components[i])) return -1;
+    if (!parseComponent(pieces[i], components[i])) return -1;
   }
   if (withAlpha) alpha = pieces[3];
   return packColor(components[0], components[1], components[2]);
@@ -296,10 +397,9 @@ int32_t parseColorFunction(const std::string& text, std::string& alpha) {
 }  // namespace
 
 ColorTable::ColorTable() {
-  for (const ColorKeyword& entry : kColorKeywords) entries.emplace(entry.keyword, entry.colorText);
-  for (const SystemColorKeyword& entry : kSystemColorKeywords) {
-    entries.emplace(entry.keyword, systemColorText(entry.index));
-  }
+  texts.reserve(kKeywordCount);
+  for (const ColorKeyword& entry : kColorKeywords) texts.emplace_back(entry.colorText);
+  for (const SystemColorKeyword& entry : kSystemColorKeywords) texts.push_back(systemColorText(entry.index));
 }
 
 std::string ColorTable::systemColorText(int32_t index) {
@@ -311,8 +411,8 @@ std::string ColorTable::systemColorText(int32_t index) {
 }
 
 const std::string* ColorTable::find(std::string_view keyword) const {
-  const auto found = entries.find(keyword);
-  return found == entries.end() ? nullptr : &found->second;
+  const int position = keywordPosition(keyword);
+  return position < 0 ? nullptr : &texts[static_cast<size_t>(position)];
 }
 
 const ColorTable namedColors;
@@ -333,20 +433,7 @@ int32_t parseColor(std::string text) {
   return parseColor(std::move(text), alpha);
 }
 
-bool parseColorComponent(const std::string& piece, uint32_t& out) {
-  out = 0;
-  const bool percent = !piece.empty() && piece.back() == '%';
-  const std::string_view number =
-      percent ? std::string_view(piece).substr(0, piece.size() - 1) : std::string_view(piece);
-  if (!isDigits(number)) return false;
-  const int32_t n = parseDecimalSaturating(number);
-  if (percent) {
-    out = static_cast<uint32_t>(roundToInt(static_cast<double>(n < 100 ? n : 100) * 2.55));
-  } else {
-    out = static_cast<uint32_t>(n < 255 ? n : 255);
-  }
-  return true;
-}
+bool parseColorComponent(const std::string& piece, uint32_t& out) { return parseComponent(piece, out); }
 
 void compactColorFunctions(std::string& text) {
   // Without "rgb" nothing changes; most values have none.

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cssfilter {
 
@@ -22,10 +22,12 @@ public:
   // The colour text of the exact keyword, or null.
   const std::string* find(std::string_view keyword) const;
   bool contains(std::string_view keyword) const { return find(keyword) != nullptr; }
-  size_t size() const { return entries.size(); }
+  size_t size() const { return texts.size(); }
 
 private:
-  std::map<std::string, std::string, std::less<>> entries;
+  // The colour texts by keyword position (the keywords are fixed data, found
+  // through a hash table built at compile time).
+  std::vector<std::string> texts;
 };
 
 // The library's one colour table, built at load.

@@ -1,5 +1,6 @@
 #include "model/factory.h"
 
+#include <cassert>
 #include <string>
 #include <utility>
 
@@ -70,7 +71,12 @@ std::unique_ptr<Declaration> CssFactory::makeDeclaration(int16_t propertyId, con
 }
 
 std::unique_ptr<Declaration> CssFactory::makeDeclaration(int16_t propertyId, std::string_view value) {
-  const std::string_view text = unquoted(value.substr(0, value.find('\0')));
+  return makeDeclarationNoNul(propertyId, value.substr(0, value.find('\0')));
+}
+
+std::unique_ptr<Declaration> CssFactory::makeDeclarationNoNul(int16_t propertyId, std::string_view value) {
+  assert(value.find('\0') == std::string_view::npos);
+  const std::string_view text = unquoted(value);
   switch (propertyId) {
     case kBackgroundColorId:
     case kColorId:

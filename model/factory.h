@@ -39,6 +39,9 @@ public:
   // The same for the bytes of a view (up to a NUL byte, as the text form
   // would end there), copied once.
   static std::unique_ptr<Declaration> makeDeclaration(int16_t propertyId, std::string_view value);
+  // The same for a view that holds no NUL byte (as the parser's values, which
+  // keep no control byte): there is no end to look for.
+  static std::unique_ptr<Declaration> makeDeclarationNoNul(int16_t propertyId, std::string_view value);
 
   std::unique_ptr<SelectorList> newSelectorList();
   std::unique_ptr<DeclarationList> newDeclarationList();

@@ -1,6 +1,7 @@
 #include "model/properties.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -370,12 +371,38 @@ constexpr std::array<uint8_t, N> buildNameLengths(const Entry (&table)[N]) {
   return lengths;
 }
 
+template <class Word>
+Word loadWord(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Whether the `length` (at least two) bytes at `a` and `b` are the same,
+// compared a word at a time: the names are short, and a library call costs
+// more than the comparison. The last word may overlap the one before it.
+bool sameBytes(const char* a, const char* b, size_t length) {
+  if (length >= 8) {
+    for (size_t i = 0; i + 8 < length; i += 8)
+      if (loadWord<uint64_t>(a + i) != loadWord<uint64_t>(b + i)) return false;
+    return loadWord<uint64_t>(a + length - 8) == loadWord<uint64_t>(b + length - 8);
+  }
+  if (length >= 4) {
+    return loadWord<uint32_t>(a) == loadWord<uint32_t>(b) &&
+           loadWord<uint32_t>(a + length - 4) == loadWord<uint32_t>(b + length - 4);
+  }
+  return loadWord<uint16_t>(a) == loadWord<uint16_t>(b) &&
+         loadWord<uint16_t>(a + length - 2) == loadWord<uint16_t>(b + length - 2);
+}
+
+static_assert(kMinPropertyLength >= 2 && kMinKeywordLength >= 2, "sameBytes compares two bytes at least");
+
 template <size_t Slots, class Entry, size_t N>
 const Entry* findByName(const NameHashTable<Slots>& t, const std::array<uint8_t, N>& lengths,
                         const Entry (&table)[N], const char* text, size_t length) {
   for (size_t slot = nameHash(text, length) & t.mask; t.slots[slot] != 0; slot = (slot + 1) & t.mask) {
     const size_t i = t.slots[slot] - 1u;
-    if (lengths[i] == length && std::memcmp(table[i].name, text, length) == 0) return &table[i];
+    if (lengths[i] == length && sameBytes(table[i].name, text, length)) return &table[i];
   }
   return nullptr;
 }
@@ -436,7 +463,7 @@ int16_t lookupPropertyName(std::string_view name) {
   };
   const auto sameName = [&](const char* candidate) {
     // Names are nearly always written in lower case already.
-    if (std::memcmp(candidate, name.data(), length) == 0) return true;
+    if (sameBytes(candidate, name.data(), length)) return true;
     for (size_t i = 0; i < length; ++i)
       if (toLowerChar(name[i]) != candidate[i]) return false;
     return true;

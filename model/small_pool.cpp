@@ -7,39 +7,21 @@
 
 namespace cssfilter::smallpool {
 
+using detail::ChunkHeader;
+using detail::FreeBlock;
+using detail::kClassCount;
+using detail::kGrain;
+using detail::kLargestBlock;
+using detail::Pool;
+using detail::threadPool;
+
+thread_local constinit Pool detail::threadPool;
+
 namespace {
 
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClassCount = 8;  // blocks of 16, 32, ... 128 bytes
-constexpr std::size_t kLargestBlock = kGrain * kClassCount;
 constexpr std::size_t kFirstChunkSize = 4096;
 constexpr std::size_t kLargestChunkSize = std::size_t{1} << 20;
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-// At the start of every chunk; the blocks follow it.
-struct alignas(kGrain) ChunkHeader {
-  ChunkHeader* next;
-  std::uintptr_t end;
-};
-
-struct Pool {
-  FreeBlock* freeLists[kClassCount] = {};
-  ChunkHeader* chunks = nullptr;  // newest first; changed only under the registry lock
-  ChunkHeader* lastHit = nullptr;  // the owner's guess for the next block freed
-  char* bump = nullptr;
-  char* bumpEnd = nullptr;
-  std::size_t nextChunkSize = kFirstChunkSize;
-  std::size_t held = 0;
-  long ownLive = 0;                    // blocks made, less those freed by the owner
-  std::atomic<long> remoteFrees{0};    // blocks freed by other threads
-  bool orphaned = false;               // the owning thread has ended
-  // Links of the registry of pools that hold chunks.
-  Pool* prev = nullptr;
-  Pool* next = nullptr;
-};
+static_assert(Pool{}.nextChunkSize == kFirstChunkSize);
 
 // Pools that hold chunks, for frees that come from another thread than the
 // block's own, and pools whose thread has ended.
@@ -91,9 +73,8 @@ void freeChunks(Pool& pool) {
 struct ThreadPool;
 void retire(ThreadPool& self) noexcept;
 
-// The calling thread's pool. Its storage is plain thread-local data; the
+// The calling thread's pool (threadPool) is plain thread-local data; the
 // guard's destructor settles the pool when the thread ends.
-thread_local Pool threadPool;
 thread_local bool threadPoolRetired = false;
 
 struct ThreadPool {
@@ -125,6 +106,11 @@ void retire(ThreadPool&) noexcept {
   unlink(pool);
   link(*orphan);
   pool.chunks = nullptr;
+  // The blocks left in the free lists and the bump range, and the chunk of
+  // the last one freed, are the orphan's.
+  for (FreeBlock*& list : pool.freeLists) list = nullptr;
+  pool.bump = pool.bumpEnd = nullptr;
+  pool.lastHit = nullptr;
 }
 
 void addChunk(Pool& pool, std::size_t blockSize) {
@@ -182,7 +168,7 @@ void* bumpBlock(Pool& pool, std::size_t blockSize) {
 
 }  // namespace
 
-void* allocate(std::size_t size) {
+void* detail::allocateSlowly(std::size_t size) {
   if (size == 0) size = 1;
   if (size > kLargestBlock) return ::operator new(size);
   Pool* pool = currentPool();
@@ -198,7 +184,12 @@ void* allocate(std::size_t size) {
   return bumpBlock(*pool, blockSize);
 }
 
-void release(void* p, std::size_t size) noexcept {
+void detail::settleEmptied(Pool& pool) noexcept {
+  std::lock_guard<std::mutex> lock(registryLock);
+  if (pool.ownLive == pool.remoteFrees.load(std::memory_order_relaxed)) freeChunks(pool);
+}
+
+void detail::releaseSlowly(void* p, std::size_t size) noexcept {
   if (p == nullptr) return;
   if (size == 0) size = 1;
   if (size > kLargestBlock) {
@@ -217,10 +208,7 @@ void release(void* p, std::size_t size) noexcept {
       auto* block = static_cast<FreeBlock*>(p);
       block->next = pool->freeLists[cls];
       pool->freeLists[cls] = block;
-      if (--pool->ownLive == pool->remoteFrees.load(std::memory_order_relaxed)) {
-        std::lock_guard<std::mutex> lock(registryLock);
-        if (pool->ownLive == pool->remoteFrees.load(std::memory_order_relaxed)) freeChunks(*pool);
-      }
+      if (--pool->ownLive == pool->remoteFrees.load(std::memory_order_relaxed)) settleEmptied(*pool);
       return;
     }
   }

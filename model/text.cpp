@@ -1,6 +1,7 @@
 #include "model/text.h"
 
 #include <array>
+#include <cstdint>
 
 #include "platform/win.h"
 
@@ -50,6 +51,18 @@ void trimRight(std::string& text) {
 }
 
 std::u16string toWide(const std::string& text, uint32_t codePage) {
+  // In the usual code pages no byte gives more than one UTF-16 unit: one
+  // conversion into that much room serves nearly every text. Should the
+  // room not do, the text is measured first.
+  if (text.size() < static_cast<size_t>(INT32_MAX)) {
+    std::u16string result(text.size() + 1, u'\0');
+    const int written = MultiByteToWideChar(codePage, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(result.data()),
+                                            static_cast<int>(result.size()));
+    if (written > 0) {
+      result.resize(static_cast<size_t>(written));
+      return result;
+    }
+  }
   const int needed = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
   if (needed <= 0) return std::u16string();
   std::u16string result(static_cast<size_t>(needed), u'\0');

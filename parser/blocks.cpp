@@ -1,5 +1,7 @@
 #include "parser/blocks.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "model/factory.h"
@@ -13,20 +15,61 @@ namespace {
 
 bool isCombinator(char c) { return c == '>' || c == '+'; }
 
-// Control bytes are dropped from a piece, and white space other than ' ' is
-// all control bytes.
-bool dropsOrFolds(char c) { return c == ' ' || isControlByte(c); }
+// The bytes that a piece's fast reading looks for: those that make it
+// untidy (blanks and control bytes, which are all the other white space),
+// and the marks of class and id selectors.
+enum : uint8_t { kUntidy = 1, kDot = 2, kHash = 4 };
 
-// The piece without the blanks at its ends, when it holds no other white
-// space and no control byte (then it is already tidy); nullopt otherwise.
-std::optional<std::string_view> alreadyTidy(std::string_view piece) {
+constexpr std::array<uint8_t, 256> makePieceTable() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        if (isControlByte(static_cast<char>(c))) t[c] = kUntidy;
+    t[' '] = kUntidy;
+    t['.'] = kDot;
+    t['#'] = kHash;
+    return t;
+}
+
+constexpr std::array<uint8_t, 256> kPieceTable = makePieceTable();
+
+uint8_t pieceClass(char c) { return kPieceTable[static_cast<unsigned char>(c)]; }
+
+// A piece read in one pass: its text without the blanks and control bytes
+// at its ends, and where that text has its first '.' and first '#'.
+struct TidyPiece {
+    std::string_view text;
+    size_t dot = std::string_view::npos;
+    size_t hash = std::string_view::npos;
+};
+
+// The piece as a TidyPiece when its text is not empty and holds no white
+// space and no control byte (then the piece is already tidy: its tidied
+// text is that text); nullopt otherwise.
+std::optional<TidyPiece> alreadyTidy(std::string_view piece) {
     size_t first = 0;
     size_t last = piece.size();
-    while (first < last && piece[first] == ' ') ++first;
-    while (last > first && piece[last - 1] == ' ') --last;
-    for (size_t i = first; i < last; ++i)
-        if (dropsOrFolds(piece[i])) return std::nullopt;
-    return piece.substr(first, last - first);
+    while (first < last && (pieceClass(piece[first]) & kUntidy)) ++first;
+    while (last > first && (pieceClass(piece[last - 1]) & kUntidy)) --last;
+    if (first == last) return std::nullopt;
+    TidyPiece tidy;
+    tidy.text = piece.substr(first, last - first);
+    for (size_t i = 0; i < tidy.text.size(); ++i) {
+        const uint8_t cls = pieceClass(tidy.text[i]);
+        if (cls == 0) continue;
+        if (cls & kUntidy) return std::nullopt;
+        if ((cls & kDot) && tidy.dot == std::string_view::npos) tidy.dot = i;
+        if ((cls & kHash) && tidy.hash == std::string_view::npos) tidy.hash = i;
+    }
+    return tidy;
+}
+
+// selectorFromText for a text whose first '.' and first '#' are known.
+std::unique_ptr<Selector> selectorOf(std::string_view text, size_t dot, size_t hash) {
+    CssFactory& factory = CssFactory::instance();
+    if (text == "*") return factory.makeWildcardSelector();
+    if (dot != std::string_view::npos) return factory.makeDotSelector(text.substr(0, dot), text.substr(dot + 1));
+    if (hash != std::string_view::npos) return factory.makeHashSelector(text.substr(0, hash), text.substr(hash + 1));
+    return CssFactory::makeSimpleSelector(text);
 }
 
 // Tidies the `size` bytes at `piece` in place (see normalizeSelector) and
@@ -59,17 +102,12 @@ size_t tidyInPlace(char* piece, size_t size) {
 }
 
 // Adds the selector of one comma-separated piece, if it keeps any bytes. Most
-// pieces hold no control byte and, once trimmed, no white space: their
-// selector is made from a view of the text; the others are tidied in
-// `scratch`.
+// pieces hold, once trimmed, no white space and no control byte: their
+// selector is made from a view of the text; the others lose their control
+// bytes and are tidied in `scratch`.
 void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList& list) {
-    if (piece.size() >= 2) {
-        if (const auto tidy = alreadyTidy(piece)) {
-            list.push_back(selectorFromText(*tidy));
-            return;
-        }
-    } else if (piece.size() == 1 && !isControlByte(piece[0])) {
-        list.push_back(selectorFromText(piece));  // short pieces are kept as they are
+    if (const auto tidy = alreadyTidy(piece)) {
+        list.push_back(selectorOf(tidy->text, tidy->dot, tidy->hash));
         return;
     }
     if (scratch.size() < piece.size()) scratch.resize(piece.size());
@@ -78,6 +116,13 @@ void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList
         if (!isControlByte(c)) scratch[kept++] = c;
     if (kept == 0) return;
     list.push_back(selectorFromText(std::string_view(scratch.data(), tidyInPlace(scratch.data(), kept))));
+}
+
+// Whether the text holds a byte that is not a control byte.
+bool keepsAnyByte(std::string_view text) {
+    for (char c : text)
+        if (!isControlByte(c)) return true;
+    return false;
 }
 
 size_t countOf(std::string_view text, char c) {
@@ -90,7 +135,7 @@ size_t countOf(std::string_view text, char c) {
 
 bool parseSelectorGroup(std::string_view text, SelectorList& list) {
     list.clear();
-    if (text.empty()) return false;
+    if (!keepsAnyByte(text)) return false;
     // At most one selector per piece: the list is sized once.
     list.reserve(countOf(text, ',') + 1);
     std::string scratch;
@@ -106,7 +151,7 @@ bool parseSelectorGroup(std::string_view text, SelectorList& list) {
 }
 
 std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text) {
-    if (text.empty()) return nullptr;
+    if (!keepsAnyByte(text)) return nullptr;
     auto list = CssFactory::instance().newSelectorList();
     parseSelectorGroup(text, *list);
     return list;
@@ -115,24 +160,23 @@ std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text) {
 void normalizeSelector(std::string& piece) { piece.resize(tidyInPlace(piece.data(), piece.size())); }
 
 std::unique_ptr<Selector> selectorFromText(std::string_view text) {
-    CssFactory& factory = CssFactory::instance();
-    if (text == "*") return factory.makeWildcardSelector();
-    if (size_t dot = text.find('.'); dot != std::string_view::npos) {
-        return factory.makeDotSelector(text.substr(0, dot), text.substr(dot + 1));
-    }
-    if (size_t hash = text.find('#'); hash != std::string_view::npos) {
-        return factory.makeHashSelector(text.substr(0, hash), text.substr(hash + 1));
-    }
-    return CssFactory::makeSimpleSelector(text);
+    return selectorOf(text, text.find('.'), text.find('#'));
+}
+
+bool parseDeclarationBlock(std::string_view text, DeclarationList& list) {
+    list.clear();
+    if (!keepsAnyByte(text)) return false;
+    // Room for a typical block after shorthand expansion, so that the list
+    // does not regrow declaration by declaration.
+    list.reserve(16);
+    addDeclarationBlock(list, text);
+    return true;
 }
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text) {
-    if (text.empty()) return nullptr;
+    if (!keepsAnyByte(text)) return nullptr;
     auto list = CssFactory::instance().newDeclarationList();
-    // Room for a typical block after shorthand expansion, so that the list
-    // does not regrow declaration by declaration.
-    list->reserve(16);
-    addDeclarationBlock(*list, text);
+    parseDeclarationBlock(text, *list);
     return list;
 }
 

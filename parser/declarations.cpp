@@ -51,11 +51,8 @@ std::string_view familyCandidate(std::string_view value, size_t wordStart, std::
     return value.substr(wordStart + 1, close - wordStart - 1);
 }
 
-// The value keyword of a word exactly as written; a zero byte ends the
-// keyword as it ends a text.
-int32_t keywordOf(std::string_view word) {
-    return lookupValueKeyword(word.substr(0, word.find('\0')));
-}
+// The value keyword of a word exactly as written.
+int32_t keywordOf(std::string_view word) { return lookupValueKeyword(word); }
 
 // A lower-cased copy of a word: on the stack when short, else on the heap.
 class LowerCased {
@@ -179,8 +176,9 @@ private:
     }
 
     // The value bytes from `from` up to the next ';', where `pos_` stops:
-    // bytes before the first kept one are dropped, white space after it
-    // becomes a blank.
+    // bytes before the first kept one are dropped, blanks after it are kept.
+    // Control bytes (white space other than ' ' among them) are dropped
+    // like any other byte, as if they were absent.
     std::string_view cutValue(const char* from) {
         const char* start = skipUntil<kValueByte | kSemicolon>(from, end_);
         pos_ = skipWhile<kValueByte | kBlank>(start, end_);
@@ -194,7 +192,7 @@ private:
                 valueScratch_.append(run, pos_);
                 continue;
             }
-            if (isSpaceChar(*pos_)) valueScratch_.push_back(' ');
+            if (*pos_ == ' ') valueScratch_.push_back(' ');
             ++pos_;
         }
         return valueScratch_;
@@ -250,7 +248,7 @@ void addDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
 }
 
 void appendCheckedDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
-    if (auto declaration = CssFactory::makeDeclaration(id, value)) list.push_back(std::move(declaration));
+    if (auto declaration = CssFactory::makeDeclarationNoNul(id, value)) list.push_back(std::move(declaration));
 }
 
 std::string_view withoutTrailingSpace(std::string_view value) {

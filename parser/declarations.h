@@ -11,12 +11,16 @@ namespace cssfilter {
 // addDeclaration, after its value has passed isValidValue. Shorthands are
 // reduced to longhands first. Nothing here reports an error: whatever does
 // not fit is dropped.
+//
+// The names and values handed to the functions after addDeclarationBlock
+// hold no NUL byte: the block cutter keeps no control byte, and every text
+// that the expanders pass on is made of a value's bytes and blanks.
 
 // Cuts the declarations out of the text of a block (between its braces) and
-// dispatches each. A declaration ends at ';' or at the end of the text; its
-// name is the name bytes before its first ':', its value the value bytes
-// after it, with every white space byte after the value's first kept byte
-// turned into a blank. All other bytes are dropped.
+// dispatches each. Control bytes count as absent, as if taken away first.
+// A declaration ends at ';' or at the end of the text; its name is the name
+// bytes before its first ':', its value the value bytes after it, with the
+// blanks after the value's first kept byte. All other bytes are dropped.
 void addDeclarationBlock(DeclarationList& list, std::string_view block);
 
 // Dispatches one name/value pair of a declaration block.

@@ -22,17 +22,14 @@ namespace cssfilter {
 
 namespace {
 
-// The bytes that a run of a chunk stops at. Control bytes are dropped from a
-// chunk. A comment token ("/*", "<!--", "-->") is found by its second or
-// third byte, which is rare in style sheets, rather than by its first ('/',
-// '<' and '-' are common); every other byte is taken as it is.
-enum : uint8_t { EndsSelectorRun = 1, EndsBlockRun = 2, Dropped = 4, TokenTail = 8 };
+// The bytes that a run of a chunk stops at. A comment token ("/*", "<!--",
+// "-->") is found by its second or third byte, which is rare in style
+// sheets, rather than by its first ('/', '<' and '-' are common); every
+// other byte, control bytes included, is taken as it is.
+enum : uint8_t { EndsSelectorRun = 1, EndsBlockRun = 2, TokenTail = 4 };
 
 constexpr std::array<uint8_t, 256> makeRunTable() {
     std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-        if (isControlByte(static_cast<char>(c))) t[c] = Dropped;
-    }
     t['{'] = t[';'] = t['@'] = EndsSelectorRun;
     t['}'] = EndsBlockRun;
     t['*'] = t['!'] = t['>'] = TokenTail;
@@ -56,10 +53,9 @@ bool commentTokenAt(std::string_view in, size_t pos) {
 }
 
 // One bit for each of the `count` (at most sixteen) bytes at `p` that stops
-// a run of `endBit`: control bytes, tails of comment tokens and the bytes of
-// `endBit`.
+// a run of `endBit`: tails of comment tokens and the bytes of `endBit`.
 uint32_t runStopBitsByTable(const char* p, size_t count, uint8_t endBit) {
-    const uint8_t mask = endBit | Dropped | TokenTail;
+    const uint8_t mask = endBit | TokenTail;
     uint32_t bits = 0;
     for (size_t k = 0; k < count; ++k)
         if (runClass(p[k]) & mask) bits |= 1u << k;
@@ -72,8 +68,7 @@ uint32_t runStopBitsByTable(const char* p, size_t count, uint8_t endBit) {
 uint32_t runStopBits16(const char* p, uint8_t endBit) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // 0x00..0x1F
-    __m128i stop = _mm_or_si128(_mm_or_si128(low, is('\x7F')), _mm_or_si128(is('*'), _mm_or_si128(is('!'), is('>'))));
+    __m128i stop = _mm_or_si128(is('*'), _mm_or_si128(is('!'), is('>')));
     if (endBit == EndsBlockRun) {
         stop = _mm_or_si128(stop, is('}'));
     } else {
@@ -137,10 +132,8 @@ void clearChunk(ParserState& s) {
 }
 
 // Scans from scanPos for the end of the run: the first byte of `endBit`, the
-// start of a comment token, or the end of the text. The bytes between the
-// control bytes met on the way are added to the chunk, all but the last
-// piece, which starts at `pieceStart` on return.
-size_t scanRun(ParserState& s, uint8_t endBit, size_t& pieceStart) {
+// start of a comment token, or the end of the text.
+size_t scanRun(const ParserState& s, uint8_t endBit) {
     const char* data = s.input.data();
     const size_t size = s.input.size();
     const size_t start = s.scanPos;
@@ -150,13 +143,7 @@ size_t scanRun(ParserState& s, uint8_t endBit, size_t& pieceStart) {
         uint32_t bits = count >= 16 ? runStopBits16(data + block, endBit) : runStopBitsByTable(data + block, count, endBit);
         for (; bits != 0; bits &= bits - 1) {
             const size_t i = block + static_cast<size_t>(std::countr_zero(bits));
-            const uint8_t cls = runClass(data[i]);
-            if (cls & endBit) return i;
-            if (cls & Dropped) {
-                addToChunk(s, pieceStart, i);
-                pieceStart = i + 1;
-                continue;
-            }
+            if (runClass(data[i]) & endBit) return i;
             // A token's tail: '*' of "/*", '!' of "<!--", '>' of "-->". Only a
             // token that starts within this run counts (one before it was
             // dealt with by whatever ended the run before).
@@ -167,15 +154,13 @@ size_t scanRun(ParserState& s, uint8_t endBit, size_t& pieceStart) {
     return size;
 }
 
-// Takes the bytes from scanPos up to the end of the run; control bytes are
-// dropped. Each of these bytes, met one at a time by the chunk loops, would
-// be taken or dropped the same way with nothing else happening. False when
-// nothing was taken.
+// Takes the bytes from scanPos up to the end of the run. Each of these
+// bytes, met one at a time by the chunk loops, would be taken the same way
+// with nothing else happening. False when nothing was taken.
 bool takePlainRun(ParserState& s, uint8_t endBit) {
-    size_t pieceStart = s.scanPos;
-    const size_t end = scanRun(s, endBit, pieceStart);
+    const size_t end = scanRun(s, endBit);
     if (end == s.scanPos) return false;
-    addToChunk(s, pieceStart, end);
+    addToChunk(s, s.scanPos, end);
     s.scanPos = end;
     return true;
 }
@@ -188,9 +173,9 @@ void skipCommentsAt(ParserState& s) {
     if (c == '/' || c == '<' || c == '-') skipComments(s);
 }
 
-// Takes the one byte at scanPos (dropped when it is a control byte).
+// Takes the one byte at scanPos.
 void takeByte(ParserState& s) {
-    if (!isControlByte(current(s))) addToChunk(s, s.scanPos, s.scanPos + 1);
+    addToChunk(s, s.scanPos, s.scanPos + 1);
     ++s.scanPos;
 }
 
@@ -300,22 +285,23 @@ int32_t parseRules(ParserState& state, Stylesheet& sheet) {
     if (isHtmlDocument(state)) return -1;
 
     CssFactory& factory = CssFactory::instance();
-    // One selector list for every rule: each rule takes over its elements.
+    // One selector list and one declaration list for every rule: each rule
+    // takes over their elements.
     SelectorList selectors;
+    DeclarationList declarations;
     bool haveSelectors = false;
-    std::unique_ptr<DeclarationList> declarations;
     do {
         nextChunk(state);
         if (state.scanState == ScanState::InRuleBlock) {
             haveSelectors = parseSelectorGroup(state.chunk, selectors);
         } else if (state.scanState == ScanState::BlockComplete) {
-            declarations = parseDeclarationBlock(state.chunk);
-            if (haveSelectors && declarations) {
-                sheet.addRule(factory.makeRule(selectors, *declarations));
+            const bool haveDeclarations = parseDeclarationBlock(state.chunk, declarations);
+            if (haveSelectors && haveDeclarations) {
+                sheet.addRule(factory.makeRule(selectors, declarations));
             }
             selectors.clear();
             haveSelectors = false;
-            declarations.reset();
+            declarations.clear();
             state.scanState = ScanState::ExpectSelector;
         }
     } while (!atEnd(state));

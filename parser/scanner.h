@@ -25,8 +25,9 @@ struct ParserState {
     ScanState scanState = ScanState::ExpectSelector;
     // What the last nextChunk collected: a view of the input while the chunk
     // is one unbroken run of it, else of the start of chunkCopy, where its
-    // pieces were joined (a dropped control byte or a skipped comment breaks
-    // the run). chunkCopy is room for that, often longer than the chunk.
+    // pieces were joined (a skipped comment breaks the run). chunkCopy is
+    // room for that, often longer than the chunk. Control bytes stay in the
+    // chunk: the selector and block readers take them as absent.
     std::string_view chunk;
     std::string chunkCopy;
     bool chunkCopied = false;  // whether `chunk` views chunkCopy

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "model/color.h"
 #include "platform/win.h"
@@ -167,6 +170,56 @@ TEST(ColorTableTest, HoldsEveryKeywordOnceWithWellFormedTexts) {
                              "Red", "red ", "", "re"}) {
     EXPECT_FALSE(namedColors.contains(absent)) << absent;
   }
+}
+
+// Every keyword is found, each with its own text; no variant of one (another
+// letter case, a byte more or less) is found unless it is a keyword itself.
+TEST(ColorTableTest, FindsExactlyTheKeywords) {
+  const std::string list =
+      "aliceblue antiquewhite aqua aquamarine azure beige bisque black blanchedalmond blue blueviolet "
+      "brown burlywood cadetblue chartreuse chocolate coral cornflowerblue cornsilk crimson cyan "
+      "darkblue darkcyan darkgoldenrod darkgray darkgrey darkgreen darkkhaki darkmagenta "
+      "darkolivegreen darkorange darkorchid darkred darksalmon darkseagreen darkslateblue "
+      "darkslategray darkslategrey darkturquoise darkviolet deeppink deepskyblue dimgray dimgrey "
+      "dodgerblue firebrick floralwhite forestgreen fuchsia gainsboro ghostwhite gold goldenrod gray "
+      "grey green greenyellow honeydew hotpink indianred indigo ivory khaki lavender lavenderblush "
+      "lawngreen lemonchiffon lightblue lightcoral lightcyan lightgoldenrodyellow lightgray lightgrey "
+      "lightgreen lightpink lightsalmon lightseagreen lightskyblue lightslategray lightslategrey "
+      "lightsteelblue lightyellow lime limegreen linen magenta maroon mediumaquamarine mediumblue "
+      "mediumorchid mediumpurple mediumseagreen mediumslateblue mediumspringgreen mediumturquoise "
+      "mediumvioletred midnightblue mintcream mistyrose moccasin navajowhite navy oldlace olive "
+      "olivedrab orange orangered orchid palegoldenrod palegreen paleturquoise palevioletred "
+      "papayawhip peachpuff peru pink plum powderblue purple red rosybrown royalblue saddlebrown "
+      "salmon sandybrown seagreen seashell sienna silver skyblue slateblue slategray slategrey snow "
+      "springgreen steelblue tan teal thistle tomato turquoise violet wheat white whitesmoke yellow "
+      "yellowgreen "
+      "activeborder activecaption appworkspace background buttonface buttonhighlight buttontext "
+      "captiontext greytext highlight highlighttext inactiveborder inactivecaption infobackground "
+      "infotext menu menutext scrollbar threeddarkshadow threedface threedhighlight threedlightshadow "
+      "threedshadow window windowframe windowtext";
+  std::set<std::string> keywords;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = std::min(list.find(' ', at), list.size());
+    keywords.insert(list.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(keywords.size(), 173u);
+  std::set<const std::string*> texts;
+  for (const std::string& keyword : keywords) {
+    const std::string* text = namedColors.find(keyword);
+    ASSERT_NE(text, nullptr) << keyword;
+    texts.insert(text);
+    std::vector<std::string> variants = {keyword + "e", keyword.substr(1), keyword.substr(0, keyword.size() - 1),
+                                         keyword + '\0'};
+    for (size_t i = 0; i < keyword.size(); ++i) {
+      std::string upper = keyword;
+      upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+      variants.push_back(upper);
+    }
+    for (const std::string& variant : variants)
+      EXPECT_EQ(namedColors.contains(variant), keywords.count(variant) == 1) << variant;
+  }
+  EXPECT_EQ(texts.size(), 173u);  // no two keywords share a text's place
 }
 
 TEST(ColorTableTest, StandardKeywordValues) {

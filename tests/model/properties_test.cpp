@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cssfilter {
 namespace {
@@ -86,6 +88,26 @@ TEST(ValueKeywordTableTest, EveryKeywordMapsToItsIdAndBack) {
     EXPECT_EQ(entry->id, id) << name;
     EXPECT_STREQ(entry->name, name);
   }
+}
+
+// A name with any one byte changed is no longer that name (the lookups
+// compare names a word at a time, words overlapping at the end).
+TEST(PropertyLookupTest, EveryByteOfANameCounts) {
+  const auto variants = [](const char* name) {
+    std::vector<std::string> out;
+    for (size_t i = 0; name[i] != '\0'; ++i) {
+      std::string changed = name;
+      changed[i] = changed[i] == 'q' ? 'x' : 'q';
+      out.push_back(changed);
+    }
+    return out;
+  };
+  for (size_t id = 0; id < kPropertyCount; ++id)
+    for (const std::string& v : variants(kPropertyNames[id]))
+      EXPECT_NE(lookupPropertyName(v), static_cast<int16_t>(id)) << v;
+  for (size_t i = 0; i < kValueKeywordCount; ++i)
+    for (const std::string& v : variants(kKeywordNames[i]))
+      EXPECT_NE(lookupValueKeyword(std::string_view(v)), static_cast<int32_t>(i + 1)) << v;
 }
 
 TEST(PropertyTableTest, NamedIdsAgreeWithTheTable) {

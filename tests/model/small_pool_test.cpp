@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,49 @@ TEST(SmallPool, ObjectsMayChangeThreads) {
   }
   made.clear();  // the last blocks free the maker's pool
   EXPECT_EQ(mine->value(), "blue");
+}
+
+// Made on a thread before its pool makes its first chunk, so destroyed after
+// the pool has retired: what it makes then must not come from the blocks
+// that the pool left to its orphan, and the orphan's blocks that it frees
+// count towards the orphan (else the orphan is lost, which the leak checker
+// of a sanitizer build reports).
+struct LateUser {
+  std::string* seen = nullptr;
+  std::unique_ptr<Declaration> early;
+  std::unique_ptr<Declaration> second;
+  ~LateUser() {
+    early.reset();
+    second.reset();
+    auto late = CssFactory::makeDeclaration(2, "late");
+    if (seen) *seen = late->value();
+  }
+};
+
+LateUser& lateUser() {
+  thread_local LateUser user;
+  return user;
+}
+
+TEST(SmallPool, AThreadsRetiredPoolServesNothingMore) {
+  for (const bool keepOne : {true, false}) {
+    std::unique_ptr<Declaration> kept;
+    std::string seen;
+    std::thread maker([&] {
+      lateUser().seen = &seen;
+      lateUser().early = CssFactory::makeDeclaration(2, "early");
+      auto freed = CssFactory::makeDeclaration(2, "freed");  // its block goes to a free list
+      freed.reset();
+      // Either a block outlives the late user, or the late user frees the last ones.
+      (keepOne ? kept : lateUser().second) = CssFactory::makeDeclaration(2, "kept");
+    });
+    maker.join();
+    EXPECT_EQ(seen, "late");
+    if (keepOne) {
+      EXPECT_EQ(kept->value(), "kept");
+      kept.reset();  // the orphaned pool goes with its last block
+    }
+  }
 }
 
 }  // namespace

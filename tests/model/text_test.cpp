@@ -118,6 +118,10 @@ TEST(CodePageTest, ToWideKeepsTheTerminatingUnit) {
   EXPECT_EQ(toWide("\xE9\x80", 1252), std::u16string(u"\u00E9\u20AC\0", 3));
   // Only the text up to its first 0 byte is converted.
   EXPECT_EQ(toWide(std::string("ab\0cd", 5), 0), std::u16string(u"ab\0", 3));
+  // UTF-8: two bytes give one unit, four bytes a surrogate pair; a double-byte
+  // character one unit.
+  EXPECT_EQ(toWide("\xC3\xA9\xF0\x9F\x98\x80", 65001), std::u16string(u"\u00E9\U0001F600\0", 4));
+  EXPECT_EQ(toWide("\x93\xFA", 932), std::u16string(u"\u65E5\0", 2));
 }
 
 TEST(CodePageTest, ToNarrowKeepsTheTerminatingByte) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ TEST(SelectorGroup, SplitsAtCommasAndTidiesEachPiece) {
         {"ul > li + li", "S[ul>li+li]"},
         {"a > > b", "S[a>>b]"},
         {"a\x01,\x1f" "b", "S[a] S[b]"},   // control characters are skipped
-        {"\x01", ""},                    // a piece of control characters alone is empty
+        {"\x01\n", "(none)"},             // a text of control characters alone is empty
+        {"a,\x01", "S[a]"},               // ... and so is such a piece
         {"\x01 ", "S[ ]"},               // ... and what is left of it counts
         {"x\x01 ", "S[x]"},
         {"a\x01 \x01 b", "S[a b]"},
@@ -112,15 +114,67 @@ TEST(DeclarationBlock, FiltersNamesAndValues) {
         {"quotes: a+b=c_d@e\\f[g]{h}<i>*j", "quotes: abcdefghij"},
         {"  quotes  :   x", "quotes: x"},
         {"quotes: x;;; ;color:blue", "quotes: x; color: blue"},
-        // Every white space byte inside a value becomes one blank.
-        {"quotes: a\tb\r\n c", "quotes: a b   c"},
+        // Control bytes, white space other than ' ' among them, count as absent.
+        {"quotes: a\tb\r\n c", "quotes: ab c"},
         {"quotes:\t\n x y", "quotes: x y"},
+        {"co\nlor\t:\x01re\nd\x7f;\n", "color: red"},
+        {"\n\x01\t", "(none)"},
         // Name and value bytes on both sides of dropped ones are joined.
         {"quo tes: x", "quotes: x"},
         {"q!uo_tes: x!y z", "quotes: xy z"},
         {"quotes: x !", "quotes: x"},
     };
     for (const auto& [block, expected] : cases) EXPECT_EQ(declarationsOf(block), expected) << block;
+}
+
+// Random texts built from pieces that steer the readers, with control bytes
+// anywhere: in names and values, around ':' ';' ',' and the combinators,
+// inside quotes and rgb() calls, and texts of nothing else.
+std::string randomText(std::mt19937& random, const std::vector<std::string>& pieces) {
+    static const std::vector<std::string> controls = {"\n", "\t", "\r", "\v", "\f", "\x01", "\x1f", "\x7f"};
+    std::string text;
+    const bool onlyControls = random() % 20 == 0;
+    const size_t count = random() % 24;
+    for (size_t i = 0; i < count; ++i) {
+        if (onlyControls || random() % 3 == 0) {
+            text += controls[random() % controls.size()];
+        } else {
+            text += pieces[random() % pieces.size()];
+        }
+    }
+    return text;
+}
+
+std::string withoutControlBytes(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (!((c >= 0 && c < 0x20) || c == 0x7F)) out.push_back(c);
+    return out;
+}
+
+// Reading a block with its control bytes gives what reading it without them
+// gives (the way the blocks were read when the scanner took them out).
+TEST(DeclarationBlock, ReadsControlBytesAsAbsent) {
+    const std::vector<std::string> pieces = {
+        "color", "co", "lor", "quotes", "font-family", "margin", "background", "border", "font", "text-decoration",
+        ":", ";", " ", "  ", "red", "Red", "#fff", "1px", "2em", "rgb(", "rgba(", ")", ",", "1", "0.5", "'", "\"",
+        "Arial", "Times New", "!", "important", "-", "url(x.png)", "solid", "bold", "12px/1.5", "\xe9"};
+    std::mt19937 random(99);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string block = randomText(random, pieces);
+        EXPECT_EQ(declarationsOf(block), declarationsOf(withoutControlBytes(block))) << block;
+    }
+}
+
+// The same for selector texts.
+TEST(SelectorGroup, ReadsControlBytesAsAbsent) {
+    const std::vector<std::string> pieces = {"a", "div", "p", ".", "#", "*", ",", ", ", " ", "  ", ">", " > ", "+",
+                                             "note", "x1", ":", "[", "]", "\xe9"};
+    std::mt19937 random(17);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = randomText(random, pieces);
+        EXPECT_EQ(selectorsOf(text), selectorsOf(withoutControlBytes(text))) << text;
+    }
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(Scanner, CutsSelectorAndBlockTexts) {
         {"h1, h2 { color: red }", {"sel:h1, h2 ", "block:color: red "}},
         {"h1 /* a */ { color: /* b */ red }", {"sel:h1  ", "block:color:  red "}},
         {"h1<!--x {", {"sel:h1x "}},
-        {"h1\nh2 { margin: 1px\t2px }", {"sel:h1h2 ", "block:margin: 1px2px "}},
+        // control bytes stay (the readers of the chunks take them as absent)
+        {"h1\nh2 { margin: 1px\t2px }", {"sel:h1\nh2 ", "block:margin: 1px\t2px "}},
         {"@media print { p { color: red } } h1 { color: blue }",
          {"block:p { color: red ", "sel:} h1 ", "block:color: blue "}},
         {"h1 { color: red", {"sel:h1 ", "block:color: red"}},
@@ -52,13 +53,13 @@ TEST(Scanner, CutsSelectorAndBlockTexts) {
         {"h1; h2 {a}", {"sel: h2 ", "block:a"}},
         // a comment at the start of a chunk keeps the white space after it
         {"/* c */ h1 {a}", {"sel: h1 ", "block:a"}},
-        {"a {\x01\x7f\x1f b}", {"sel:a ", "block: b"}},
+        {"a {\x01\x7f\x1f b}", {"sel:a ", "block:\x01\x7f\x1f b"}},
     };
     for (const auto& [css, expected] : cases) EXPECT_EQ(chunksOf(css), expected) << css;
 }
 
 // A chunk that is one unbroken run of the input is handed on as a view of
-// it; a dropped control byte or a skipped comment token inside it joins its
+// it, control bytes and all; a skipped comment token inside it joins its
 // pieces in a copy. The bytes of a comment token's tail ('*', '!', '>') and
 // of its head ('/', '<', '-') are plain wherever they begin no token.
 TEST(Scanner, ChunksViewTheInputUnlessPiecesAreJoined) {
@@ -80,13 +81,13 @@ TEST(Scanner, ChunksViewTheInputUnlessPiecesAreJoined) {
         {"a/* x */b {", "ab ", false},
         {"/* x */a {", "a ", true},          // a comment before the chunk breaks no run
         {"a*/b {", "a*/b ", true},
-        {"a\nb {", "ab ", false},
-        {"a b\n{", "a b", true},             // a control byte at the end adds nothing
+        {"a\nb {", "a\nb ", true},
+        {"a\x01\x7f {", "a\x01\x7f ", true},
         {"a<!--<!--bc {", "a<!--bc ", false},  // one "<!--" is skipped, the next one kept
         {"a@b {", "a@b ", true},             // an at-rule's text is a chunk like any other
         {"h1 { color: red; -->x }", "h1 ", true},
         // a long chunk joined piece by piece
-        {std::string(300, 'a') + "\n" + std::string(300, 'b') + "\t" + std::string(300, 'c') + "{",
+        {std::string(300, 'a') + "/**/" + std::string(300, 'b') + "/* x */" + std::string(300, 'c') + "{",
          std::string(300, 'a') + std::string(300, 'b') + std::string(300, 'c'), false},
     };
     for (const auto& c : cases) {
@@ -108,7 +109,6 @@ struct ReferenceScanner {
     std::string chunk;
 
     bool end() const { return pos >= in.size(); }
-    static bool control(char c) { return (c >= 0 && c < 0x20) || c == 0x7F; }
     static bool space(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
     bool at(size_t offset, const char* text) const { return in.compare(pos + offset, std::strlen(text), text) == 0; }
 
@@ -136,7 +136,7 @@ struct ReferenceScanner {
                     skipComments();
                     if (!end() && in[pos] != '{' && in[pos] != ';') {
                         if (in[pos] == '@') state = ScanState::InAtRule;
-                        if (!control(in[pos])) chunk.push_back(in[pos]);
+                        chunk.push_back(in[pos]);
                         ++pos;
                     }
                 }
@@ -159,7 +159,7 @@ struct ReferenceScanner {
                 while (!end() && in[pos] != '}') {
                     skipComments();
                     if (end() || in[pos] == '}') break;
-                    if (!control(in[pos])) chunk.push_back(in[pos]);
+                    chunk.push_back(in[pos]);
                     ++pos;
                 }
                 state = ScanState::BlockComplete;
