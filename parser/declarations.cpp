@@ -8,6 +8,7 @@
 #include "model/properties.h"
 #include "model/text.h"
 #include "parser/char_class.h"
+#include "parser/folded_copy.h"
 #include "parser/value_checks.h"
 
 namespace cssfilter {
@@ -53,28 +54,6 @@ std::string_view familyCandidate(std::string_view value, size_t wordStart, std::
 
 // The value keyword of a word exactly as written.
 int32_t keywordOf(std::string_view word) { return lookupValueKeyword(word); }
-
-// A lower-cased copy of a word: on the stack when short, else on the heap.
-class LowerCased {
-public:
-    explicit LowerCased(std::string_view text) {
-        char* out = small_;
-        if (text.size() > sizeof small_) {
-            large_ = std::make_unique<char[]>(text.size());
-            out = large_.get();
-        }
-        for (size_t i = 0; i < text.size(); ++i) out[i] = toLowerChar(text[i]);
-        view_ = std::string_view(out, text.size());
-    }
-    LowerCased(const LowerCased&) = delete;
-    LowerCased& operator=(const LowerCased&) = delete;
-    std::string_view view() const { return view_; }
-
-private:
-    std::string_view view_;
-    std::unique_ptr<char[]> large_;
-    char small_[64];
-};
 
 // Byte classes for cutting a block into declarations.
 enum : uint8_t {
@@ -288,7 +267,7 @@ void expandFont(DeclarationList& list, std::string_view value) {
     bool familyHandled = false;
     WordCursor words(value);
     for (std::string_view word; words.next(word);) {
-        const LowerCased folded(word);
+        const FoldedCopy folded(word);
         const std::string_view text = folded.view();
         switch (fontPartOf(keywordOf(text))) {
             case FontPart::Style: addDeclaration(list, kPropFontStyle, text); break;
