@@ -59,13 +59,8 @@ std::string pointText(double twips) {
   return std::string(text, end.ptr);
 }
 
-void deleteSelectors(SelectorList& list) {
-  for (auto it = list.rbegin(); it != list.rend(); ++it) it->reset();
-  list.clear();
-}
-
-void CssExporter::pushDeclaration(DeclarationList& list, int16_t propertyId, std::string value) {
-  list.push_back(CssFactory::makeDeclaration(propertyId, value.c_str()));
+void CssExporter::pushDeclaration(DeclarationList& list, int16_t propertyId, const std::string& value) {
+  list.push_back(CssFactory::makeDeclaration(list.arena(), propertyId, value.c_str()));
 }
 
 namespace {
@@ -262,21 +257,21 @@ void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, 
 void CssExporter::convertStyle(const uint8_t* bytes) {
   if (!bytes) return;
   const ConstStyleRecordView record(bytes);
-  CssFactory& factory = CssFactory::instance();
-  std::unique_ptr<SelectorList> selectors = factory.newSelectorList();
-  std::unique_ptr<DeclarationList> declarations = factory.newDeclarationList();
+  Arena& arena = stylesheet_->arena();
+  // The lists of every style: each rule takes over their elements.
+  SelectorList& selectors = styleSelectors_;
+  DeclarationList& declarations = styleDeclarations_;
+  selectors.clear();
+  declarations.clear();
 
-  selectors->push_back(CssFactory::makeSimpleSelector(selectorText(record).c_str()));
+  selectors.push_back(CssFactory::makeSimpleSelector(arena, selectorText(record).c_str()));
   const bool body = isBodyStyle(record);
   const bool paragraph = record.styleKind() == StyleKind::Paragraph;
-  if (paragraph) appendParagraphDeclarations(*declarations, record, body);
-  appendCharacterDeclarations(*declarations, record, paragraph);
+  if (paragraph) appendParagraphDeclarations(declarations, record, body);
+  appendCharacterDeclarations(declarations, record, paragraph);
 
-  if (declarations->empty()) {
-    deleteSelectors(*selectors);
-    return;  // both list objects go with their owners
-  }
-  stylesheet_->addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+  if (declarations.empty()) return;  // a style without declarations makes no rule
+  stylesheet_->addRule(CssFactory::instance().makeRule(arena, selectors, declarations));
 }
 
 }  // namespace cssfilter

@@ -26,7 +26,9 @@ CssExporter::CssExporter(HGLOBAL inputBlock, HANDLE outputFile, HGLOBAL* resultO
       resultOut_(resultOut),
       options_(options),
       lengthOut_(lengthOut),
-      stylesheet_(std::make_unique<Stylesheet>()) {}
+      stylesheet_(std::make_unique<Stylesheet>()),
+      styleSelectors_(stylesheet_->arena()),
+      styleDeclarations_(stylesheet_->arena()) {}
 
 CssExporter::~CssExporter() {
   if (inputData_) GlobalUnlock(inputBlock_);

@@ -57,7 +57,7 @@ class CssExporter {
   // Turns one style record into at most one rule of the stylesheet.
   void convertStyle(const uint8_t* record);
   // Appends the declaration that the factory makes of the pair to `list`.
-  static void pushDeclaration(DeclarationList& list, int16_t propertyId, std::string value);
+  static void pushDeclaration(DeclarationList& list, int16_t propertyId, const std::string& value);
 
   const Stylesheet& stylesheet() const { return *stylesheet_; }
 
@@ -87,6 +87,8 @@ class CssExporter {
   std::size_t bufferUsed_ = 0;
   char buffer_[kBufferSize];
   std::unique_ptr<Stylesheet> stylesheet_;
+  SelectorList styleSelectors_;
+  DeclarationList styleDeclarations_;
 };
 
 // Text forms used by the conversion.
@@ -95,8 +97,6 @@ std::string intToString(int value);
 std::string colorToHex(int color);
 // A twips value as points, printed as a default string stream prints a double.
 std::string pointText(double twips);
-// Deletes the selectors of `list` from the last to the first; the list stays, empty.
-void deleteSelectors(SelectorList& list);
 
 // Reduction against the parent style. `records` are the section's records in
 // order (number 1 first); `record` is changed in place.

@@ -129,9 +129,11 @@ void CssExporter::writeStylesheet() {
 
 void CssExporter::printRules() {
   std::string line;  // one buffer for every line
-  for (const std::unique_ptr<Rule>& rule : stylesheet_->rules) {
-    append(rule->selectors.front()->text() + " {");
-    for (const std::unique_ptr<Declaration>& d : rule->declarations) {
+  for (const Rule* rule : stylesheet_->rules) {
+    line = rule->selectors.front()->text();
+    line += " {";
+    append(line);
+    for (const Declaration* d : rule->declarations) {
       const char* name = propertyName(d->id());
       line = "\r\n\t";
       line += name ? name : "";

@@ -64,8 +64,8 @@ constexpr int32_t kLineDouble = 7;
 
 }  // namespace
 
-int32_t borderStyleCode(const std::string& value) {
-  switch (lookupValueKeyword(value.c_str())) {
+int32_t borderStyleCode(std::string_view value) {
+  switch (lookupValueKeyword(value)) {
     case kValNone:
       return 2;
     case kValDotted:
@@ -83,8 +83,8 @@ int32_t borderStyleCode(const std::string& value) {
   }
 }
 
-int32_t borderWidthTwips(const std::string& value) {
-  switch (lookupValueKeyword(value.c_str())) {
+int32_t borderWidthTwips(std::string_view value) {
+  switch (lookupValueKeyword(value)) {
     case kValThin: return 15;
     case kValMedium: return 30;
     case kValThick: return 60;
@@ -102,14 +102,14 @@ int32_t firstNonZero(const SideValues& values) {
   return 0;
 }
 
-const ColorReading& CssImporter::colorOf(const std::string& value) const {
+const ColorReading& CssImporter::colorOf(std::string_view value) const {
   if (const ColorReading* known = recentColors.find(value)) return *known;
   ColorReading reading;
-  reading.color = parseColor(value, reading.alpha);
+  reading.color = parseColor(std::string(value), reading.alpha);
   return recentColors.add(value, std::move(reading));
 }
 
-int32_t CssImporter::widthOf(const std::string& value) const {
+int32_t CssImporter::widthOf(std::string_view value) const {
   if (const int32_t* known = recentWidths.find(value)) return *known;
   return recentWidths.add(value, borderWidthTwips(value));
 }

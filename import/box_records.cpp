@@ -37,7 +37,7 @@ constexpr KeywordValue kDirectionValues[] = {
 }  // namespace
 
 void CssImporter::writeLengthMeasure(int16_t propertyId, uint32_t attributeId) {
-  const std::string& value = valueText(propertyId);
+  const std::string_view value = valueText(propertyId);
   if (value.empty()) return;
   const LengthValue length = parseLength(value);
   int32_t number;
@@ -102,13 +102,13 @@ void CssImporter::writeMisc() {
 }
 
 void CssImporter::writeZIndex() {
-  const std::string& value = valueText(kPropZIndex);
+  const std::string_view value = valueText(kPropZIndex);
   if (value.empty()) return;
   writeMeasure(readInteger(value), AttributeId::ZIndex, MeasureUnit::Number);
 }
 
 void CssImporter::writeOpacity() {
-  const std::string& value = valueText(kPropOpacity);
+  const std::string_view value = valueText(kPropOpacity);
   if (value.empty()) return;
   appendByteValue(AttributeId::Opacity, fractionToByte(value));
 }

@@ -44,9 +44,9 @@ uint16_t fontWeightOf(int32_t keyword) {
 }
 
 // The words of a text between runs of space characters.
-std::vector<std::string> spaceSeparatedWords(const std::string& text) {
+std::vector<std::string> spaceSeparatedWords(std::string_view text) {
   std::vector<std::string> words;
-  Tokenizer{text, " "}.split(words);
+  Tokenizer{std::string(text), " "}.split(words);
   return words;
 }
 
@@ -60,7 +60,7 @@ void CssImporter::applyCharacter() {
   uint32_t flags = fixed.charFlags();
 
   // Font family: the first family as written, generic families mapped.
-  const std::string& family = valueText(kPropFontFamily);
+  const std::string_view family = valueText(kPropFontFamily);
   if (!family.empty()) {
     const FaceReading& face = faceOf(family);
     if (face.named) {
@@ -70,7 +70,7 @@ void CssImporter::applyCharacter() {
     }
   }
 
-  const std::string& size = valueText(kPropFontSize);
+  const std::string_view size = valueText(kPropFontSize);
   if (!size.empty()) {
     const LengthValue length = parseLength(size);
     if (isAbsoluteUnit(length.unit)) {
@@ -115,7 +115,7 @@ void CssImporter::applyCharacter() {
   }
 
   // Text decoration: words from left to right, a later one overriding.
-  const std::string& decoration = valueText(kPropTextDecoration);
+  const std::string_view decoration = valueText(kPropTextDecoration);
   if (!decoration.empty()) {
     const std::vector<std::string> words = spaceSeparatedWords(decoration);
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -169,7 +169,7 @@ void CssImporter::applyCharacter() {
     case kValBottom:
       break;  // table cells take these
     default: {
-      const std::string& value = valueText(kPropVerticalAlign);
+      const std::string_view value = valueText(kPropVerticalAlign);
       if (value.empty()) break;
       const LengthValue length = parseLength(value);
       if (isAbsoluteUnit(length.unit)) {
@@ -209,7 +209,7 @@ void CssImporter::applyCharacter() {
   if (valueKeyword(kPropLetterSpacing) == kValNormal) {
     fixed.setLetterSpacing(0);
     flags |= CharAttributeFlags::LetterSpacing;
-  } else if (const std::string& spacing = valueText(kPropLetterSpacing); !spacing.empty()) {
+  } else if (const std::string_view spacing = valueText(kPropLetterSpacing); !spacing.empty()) {
     const LengthValue length = parseLength(spacing);
     if (isAbsoluteUnit(length.unit)) {
       const int32_t twips = toTwips(length.number, length.unit);
@@ -225,11 +225,11 @@ void CssImporter::applyCharacter() {
   fixed.setCharFlags(flags);
 }
 
-const FaceReading& CssImporter::faceOf(const std::string& family) {
+const FaceReading& CssImporter::faceOf(std::string_view family) {
   if (const FaceReading* known = recentFaces.find(family)) return *known;
   FaceReading reading;
   std::vector<std::string> pieces;
-  Tokenizer{family, ","}.split(pieces);
+  Tokenizer{std::string(family), ","}.split(pieces);
   if (!pieces.empty()) {  // a value of commas only names no face
     reading.named = true;
     reading.face = pieces.front();
@@ -241,7 +241,7 @@ const FaceReading& CssImporter::faceOf(const std::string& family) {
 }
 
 int32_t CssImporter::readColor(std::string* alphaText) const {
-  const std::string& value = valueText(kPropColor);
+  const std::string_view value = valueText(kPropColor);
   if (value.empty()) return -1;
   const ColorReading& reading = colorOf(value);
   if (alphaText) *alphaText = reading.alpha;
@@ -249,7 +249,7 @@ int32_t CssImporter::readColor(std::string* alphaText) const {
 }
 
 int32_t CssImporter::readBackgroundColor(std::string* alphaText) const {
-  const std::string& value = valueText(kPropBackgroundColor);
+  const std::string_view value = valueText(kPropBackgroundColor);
   if (value.empty()) return -1;
   const ColorReading& reading = colorOf(value);
   if (alphaText) *alphaText = reading.alpha;

@@ -40,7 +40,7 @@ double outOfRangeReal(const char* p, const char* end) {
 
 }  // namespace
 
-int32_t readInteger(const std::string& text) {
+int32_t readInteger(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && isSpaceChar(text[i])) ++i;
   bool negative = false;
@@ -56,7 +56,7 @@ int32_t readInteger(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
-double readReal(const std::string& text) {
+double readReal(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end && isSpaceChar(*p)) ++p;
@@ -71,7 +71,7 @@ double readReal(const std::string& text) {
   return value;
 }
 
-uint8_t fractionToByte(const std::string& text) {
+uint8_t fractionToByte(std::string_view text) {
   double x = readReal(text);
   if (x > 0) {
     if (x > 1) x = 1;

@@ -15,15 +15,15 @@ inline int16_t low16Signed(int64_t v) { return static_cast<int16_t>(low16(v)); }
 
 // Leading blanks, an optional sign, decimal digits up to the first other
 // character; 0 without digits; held to the 32-bit range.
-int32_t readInteger(const std::string& text);
+int32_t readInteger(std::string_view text);
 
 // Leading blanks, then the longest decimal floating-point number; 0 when
 // there is none.
-double readReal(const std::string& text);
+double readReal(std::string_view text);
 
 // A fraction text as a byte: limited to 0..1 (a NaN gives 0), times 255,
 // rounded half away from zero.
-uint8_t fractionToByte(const std::string& text);
+uint8_t fractionToByte(std::string_view text);
 
 // pt, px, cm, mm, pc and in: the units that convert to twips.
 inline bool isAbsoluteUnit(LengthUnit unit) {

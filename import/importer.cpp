@@ -170,10 +170,9 @@ void CssImporter::parseText() {
 
 void CssImporter::importRules() {
   if (lookup == RuleLookup::Scan) {
-    for (const std::unique_ptr<Rule>& rule : stylesheet->rules) {
+    for (const Rule* rule : stylesheet->rules) {
       if (!rule) continue;
-      for (const std::unique_ptr<Selector>& selector : rule->selectors)
-        importSelector(selector.get());
+      for (const Selector* selector : rule->selectors) importSelector(selector);
     }
     return;
   }

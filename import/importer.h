@@ -51,25 +51,27 @@ struct BorderInfo {
 };
 
 // 2 for "none", 6 for a single-line style, 7 for "double", -1 otherwise.
-int32_t borderStyleCode(const std::string& value);
+int32_t borderStyleCode(std::string_view value);
 // Twips of a width keyword or a length; -1 when the value is neither.
-int32_t borderWidthTwips(const std::string& value);
+int32_t borderWidthTwips(std::string_view value);
 // The first value that is not 0, or 0.
 int32_t firstNonZero(const SideValues& values);
 
 // The last few results of a reading of value texts that depends on the text
 // alone (a colour, a border width): the sides of a border, and a background
 // read twice, repeat one text, and comparing it costs less than reading it.
+// The texts are views of the style sheet's values, which outlive the job's
+// readings.
 template <class Result, std::size_t kSize = 4>
 class RecentReadings {
  public:
-  const Result* find(const std::string& text) const {
+  const Result* find(std::string_view text) const {
     for (std::size_t i = 0; i < count; ++i) {
       if (texts[i] == text) return &results[i];
     }
     return nullptr;
   }
-  const Result& add(const std::string& text, Result result) {
+  const Result& add(std::string_view text, Result result) {
     const std::size_t i = next;
     next = (next + 1) % kSize;
     if (count < kSize) ++count;
@@ -79,7 +81,7 @@ class RecentReadings {
   }
 
  private:
-  std::array<std::string, kSize> texts;
+  std::array<std::string_view, kSize> texts;
   std::array<Result, kSize> results{};
   std::size_t count = 0;
   std::size_t next = 0;
@@ -153,7 +155,7 @@ class CssImporter {
     std::span<const Declaration* const> declarations;
   };
   const StyleEntries& currentEntries() const;
-  const std::string& valueText(int16_t propertyId) const;
+  std::string_view valueText(int16_t propertyId) const;
   int32_t valueKeyword(int16_t propertyId) const;
   void writeMeasure(int32_t value, uint32_t attributeId, uint32_t unit);
 
@@ -171,9 +173,9 @@ class CssImporter {
   // Borders and paddings.
   bool readBorders(BorderInfo& info) const;
   // parseColor and borderWidthTwips of a value, remembered for repeats.
-  const ColorReading& colorOf(const std::string& value) const;
-  int32_t widthOf(const std::string& value) const;
-  const FaceReading& faceOf(const std::string& family);
+  const ColorReading& colorOf(std::string_view value) const;
+  int32_t widthOf(std::string_view value) const;
+  const FaceReading& faceOf(std::string_view family);
   bool readPadding(SideValues& paddings) const;
 
   // Box, position and other attribute records.
@@ -271,7 +273,7 @@ class CssImporter {
   // The current style: per property id, the value of its last declaration
   // among the rules of the name (null for none), taken from the gathered
   // declarations, which the style sheet owns. Read only while styleResolved.
-  std::array<const std::string*, kPropertyCount> styleValues{};
+  std::array<const std::string_view*, kPropertyCount> styleValues{};
   bool styleResolved = false;
   bool tableLike = false;
   mutable RecentReadings<ColorReading> recentColors;

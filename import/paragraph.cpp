@@ -73,8 +73,8 @@ void CssImporter::applyParagraph() {
     breaks |= ParagraphFormatBits::PageBreakBefore;
 
   // Both properties count 2 lines when absent, their initial value.
-  const std::string& widows = valueText(kPropWidows);
-  const std::string& orphans = valueText(kPropOrphans);
+  const std::string_view widows = valueText(kPropWidows);
+  const std::string_view orphans = valueText(kPropOrphans);
   const int32_t w = widows.empty() ? 2 : readInteger(widows);
   const int32_t o = orphans.empty() ? 2 : readInteger(orphans);
   breaks |= widowBits(w > o ? w : o);
@@ -88,9 +88,9 @@ void CssImporter::applyParagraph() {
     paraFlags |= ParaAttributeFlags::BreakControl;
   }
 
-  std::string lineHeight = valueText(kPropLineHeight);
+  const std::string_view lineHeight = valueText(kPropLineHeight);
   if (!lineHeight.empty()) {
-    std::string folded = lineHeight;
+    std::string folded(lineHeight);
     toLower(folded);
     bool set = true;
     if (folded == "normal") {
@@ -113,7 +113,7 @@ void CssImporter::applyParagraph() {
   fixed.setParaFlags(paraFlags);
 
   if (!tableLike) {
-    const std::string& indent = valueText(kPropTextIndent);
+    const std::string_view indent = valueText(kPropTextIndent);
     if (!indent.empty()) {
       const LengthValue length = parseLength(indent);
       if (isAbsoluteUnit(length.unit)) {

@@ -15,7 +15,7 @@ namespace cssfilter {
 namespace {
 
 // The value of a property that a style does not set.
-const std::string kNoValue;
+constexpr std::string_view kNoValue;
 
 // A name whose UTF-16 bytes, terminator included, do not fit the record's
 // 16-bit nameSize cannot be described by a record.
@@ -228,25 +228,24 @@ bool CssImporter::resolveStyle() {
   for (std::size_t n = entries.ids.size(); n-- > 0;) {
     const int16_t id = entries.ids[n];
     if (id < 0 || static_cast<std::size_t>(id) >= kPropertyCount) continue;  // never read
-    const std::string*& value = styleValues[static_cast<std::size_t>(id)];
+    const std::string_view*& value = styleValues[static_cast<std::size_t>(id)];
     if (value != nullptr) continue;
-    const std::string& text = entries.declarations[n]->value();
-    value = text.empty() ? &kNoValue : &text;
+    value = &entries.declarations[n]->propertyValue;
   }
   return !entries.ids.empty();
 }
 
-const std::string& CssImporter::valueText(int16_t propertyId) const {
+std::string_view CssImporter::valueText(int16_t propertyId) const {
   if (!styleResolved || propertyId < 0 || static_cast<std::size_t>(propertyId) >= kPropertyCount)
     return kNoValue;
-  const std::string* value = styleValues[static_cast<std::size_t>(propertyId)];
+  const std::string_view* value = styleValues[static_cast<std::size_t>(propertyId)];
   return value == nullptr ? kNoValue : *value;
 }
 
 int32_t CssImporter::valueKeyword(int16_t propertyId) const {
-  const std::string& value = valueText(propertyId);
+  const std::string_view value = valueText(propertyId);
   if (value.empty()) return -1;
-  return lookupValueKeyword(value.c_str());
+  return lookupValueKeyword(value);
 }
 
 void CssImporter::appendAttributeHeader(uint32_t kind, uint32_t attributeId, uint32_t value,

@@ -5,22 +5,6 @@
 
 namespace cssfilter {
 
-Declaration::Declaration(int16_t id, const char* value) : propertyId(id), propertyValue(value) {}
-
-Declaration::Declaration(int16_t id, std::string&& value) : propertyId(id), propertyValue(std::move(value)) {}
-
-Declaration::Declaration(const Declaration& other) = default;
-
-Declaration& Declaration::operator=(const Declaration& other) {
-  if (this != &other) {
-    propertyId = other.propertyId;
-    propertyValue = other.propertyValue;
-  }
-  return *this;
-}
-
-Declaration::~Declaration() = default;
-
 bool Declaration::equals(const Declaration& other) const {
   return propertyId == other.propertyId && propertyValue == other.propertyValue;
 }
@@ -35,9 +19,7 @@ bool Declaration::valueIs(const char* text) const {
   return true;
 }
 
-DeclarationPair Declaration::get() const { return {propertyId, propertyValue}; }
-
-void Declaration::set(int16_t id, const char* value) {
+void Declaration::set(int16_t id, std::string_view value) {
   propertyValue = value;
   propertyId = id;
 }
@@ -50,10 +32,10 @@ void Declaration::set(const DeclarationPair& pair) {
 std::string Declaration::toText() const {
   const char* name = propertyName(propertyId);
   if (name == nullptr) return {};
-  return std::string(name) + ": " + propertyValue;
+  std::string text(name);
+  text += ": ";
+  text += propertyValue;
+  return text;
 }
-
-ColorDecl::~ColorDecl() = default;
-DisplayDecl::~DisplayDecl() = default;
 
 }  // namespace cssfilter

@@ -2,32 +2,23 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "model/small_pool.h"
+#include "model/arena.h"
 
 namespace cssfilter {
 
 // (property id, value text)
-using DeclarationPair = std::pair<int16_t, std::string>;
+using DeclarationPair = std::pair<int16_t, std::string_view>;
 
+// The value text is a view: of the job's arena for every declaration that
+// the factory makes, so a declaration needs no destructor and goes with the
+// arena that holds it.
 class Declaration {
 public:
-  // `value` must not be null.
-  Declaration(int16_t id, const char* value);
-  // Takes the text over.
-  Declaration(int16_t id, std::string&& value);
-  // Copies the bytes of the view.
   Declaration(int16_t id, std::string_view value) : propertyId(id), propertyValue(value) {}
-  Declaration(const Declaration& other);
-  Declaration& operator=(const Declaration& other);
-  virtual ~Declaration();
-  // Parsing makes one of these per declaration: they come from a pool.
-  CSSFILTER_POOLED_ALLOCATION
 
   // Same property id and the same value bytes.
   virtual bool equals(const Declaration& other) const;
@@ -36,32 +27,34 @@ public:
 
   int16_t& id() { return propertyId; }
   const int16_t& id() const { return propertyId; }
-  const std::string& value() const { return propertyValue; }
-  DeclarationPair get() const;
-  void set(int16_t id, const char* value);
+  std::string_view value() const { return propertyValue; }
+  DeclarationPair get() const { return {propertyId, propertyValue}; }
+  // Replace both fields; the text is viewed, not copied, so it must live as
+  // long as the declaration.
+  void set(int16_t id, std::string_view value);
   void set(const DeclarationPair& pair);
   // "name: value"; empty for an id that the property table does not know.
   std::string toText() const;
 
   int16_t propertyId;
-  std::string propertyValue;
+  std::string_view propertyValue;
 };
 
 // background-color and color.
 class ColorDecl : public Declaration {
 public:
   using Declaration::Declaration;
-  ~ColorDecl() override;
 };
 
 // display.
 class DisplayDecl : public Declaration {
 public:
   using Declaration::Declaration;
-  ~DisplayDecl() override;
 };
 
-// A list of declarations that owns its elements and keeps their order.
-using DeclarationList = std::vector<std::unique_ptr<Declaration>>;
+static_assert(std::is_trivially_destructible_v<ColorDecl> && std::is_trivially_destructible_v<DisplayDecl>);
+
+// A list of declarations in their order; they and the list live in an arena.
+using DeclarationList = ArenaVector<Declaration*>;
 
 }  // namespace cssfilter

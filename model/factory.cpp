@@ -1,8 +1,7 @@
 #include "model/factory.h"
 
 #include <cassert>
-#include <string>
-#include <utility>
+#include <cstring>
 
 #include "model/text.h"
 
@@ -14,102 +13,109 @@ constexpr int16_t kBackgroundColorId = 2;
 constexpr int16_t kColorId = 32;
 constexpr int16_t kDisplayId = 38;
 
-const char* orEmpty(const char* text) { return text ? text : ""; }
+std::string_view orEmpty(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+// `a`, `mark` and `b` in one text of the arena.
+std::string_view joined(Arena& arena, std::string_view a, char mark, std::string_view b) {
+  char* text = arena.allocateArray<char>(a.size() + 1 + b.size());
+  a.copy(text, a.size());
+  text[a.size()] = mark;
+  b.copy(text + a.size() + 1, b.size());
+  return std::string_view(text, a.size() + 1 + b.size());
+}
 
 }  // namespace
 
 CssFactory& CssFactory::instance() {
-  static CssFactory factory;
+  // It holds nothing: made at compile time, it needs no guard and no destructor.
+  static constinit CssFactory factory;
   return factory;
 }
 
-std::unique_ptr<SimpleSelector> CssFactory::makeSimpleSelector(const char* name) {
-  return std::make_unique<SimpleSelector>(orEmpty(name));
+SimpleSelector* CssFactory::makeSimpleSelector(Arena& arena, const char* name) {
+  return makeSimpleSelector(arena, orEmpty(name));
 }
 
-std::unique_ptr<SimpleSelector> CssFactory::makeSimpleSelector(const char* a, const char* b) {
-  return std::make_unique<SimpleSelector>(std::string(orEmpty(a)) + orEmpty(b));
+SimpleSelector* CssFactory::makeSimpleSelector(Arena& arena, const char* a, const char* b) {
+  const std::string_view first = orEmpty(a);
+  const std::string_view second = orEmpty(b);
+  char* text = arena.allocateArray<char>(first.size() + second.size());
+  first.copy(text, first.size());
+  second.copy(text + first.size(), second.size());
+  return arena.make<SimpleSelector>(std::string_view(text, first.size() + second.size()));
 }
 
-std::unique_ptr<SimpleSelector> CssFactory::makeSimpleSelector(std::string_view name) {
-  return std::make_unique<SimpleSelector>(std::string(name));
+SimpleSelector* CssFactory::makeSimpleSelector(Arena& arena, std::string_view name) {
+  return arena.make<SimpleSelector>(arena.copy(name));
 }
 
-std::unique_ptr<WildcardSelector> CssFactory::makeWildcardSelector() {
-  return std::make_unique<WildcardSelector>();
+WildcardSelector* CssFactory::makeWildcardSelector(Arena& arena) { return arena.make<WildcardSelector>(); }
+
+DotSelector* CssFactory::makeDotSelector(Arena& arena, const char* element, const char* className) {
+  return makeDotSelector(arena, std::string_view(element), std::string_view(className));
 }
 
-std::unique_ptr<DotSelector> CssFactory::makeDotSelector(const char* element,
-                                                         const char* className) {
-  return std::make_unique<DotSelector>(element, className);
+HashSelector* CssFactory::makeHashSelector(Arena& arena, const char* element, const char* idName) {
+  return makeHashSelector(arena, std::string_view(element), std::string_view(idName));
 }
 
-std::unique_ptr<HashSelector> CssFactory::makeHashSelector(const char* element,
-                                                           const char* idName) {
-  return std::make_unique<HashSelector>(element, idName);
+DotSelector* CssFactory::makeDotSelector(Arena& arena, std::string_view element, std::string_view className) {
+  return arena.make<DotSelector>(joined(arena, element, '.', className), element.size());
 }
 
-std::unique_ptr<DotSelector> CssFactory::makeDotSelector(std::string_view element,
-                                                         std::string_view className) {
-  return std::make_unique<DotSelector>(element, className);
+HashSelector* CssFactory::makeHashSelector(Arena& arena, std::string_view element, std::string_view idName) {
+  return arena.make<HashSelector>(joined(arena, element, '#', idName), element.size());
 }
 
-std::unique_ptr<HashSelector> CssFactory::makeHashSelector(std::string_view element,
-                                                           std::string_view idName) {
-  return std::make_unique<HashSelector>(element, idName);
+DotSelector* CssFactory::makeDotSelectorOfText(Arena& arena, std::string_view text, std::size_t mark) {
+  return arena.make<DotSelector>(arena.copy(text), mark);
 }
 
-std::unique_ptr<ContextualSelector> CssFactory::makeContextualSelector(
-    std::unique_ptr<SelectorList>&& chain, std::unique_ptr<Selector>&& last) {
-  if (!chain || !last) return nullptr;
-  return std::make_unique<ContextualSelector>(std::move(chain), std::move(last));
+HashSelector* CssFactory::makeHashSelectorOfText(Arena& arena, std::string_view text, std::size_t mark) {
+  return arena.make<HashSelector>(arena.copy(text), mark);
 }
 
-std::unique_ptr<Declaration> CssFactory::makeDeclaration(int16_t propertyId, const char* value) {
+ContextualSelector* CssFactory::makeContextualSelector(Arena& arena, SelectorList* chain, Selector* last) {
+  if (chain == nullptr || last == nullptr) return nullptr;
+  return arena.make<ContextualSelector>(arena, chain, last);
+}
+
+Declaration* CssFactory::makeDeclaration(Arena& arena, int16_t propertyId, const char* value) {
   if (value == nullptr) return nullptr;
-  return makeDeclaration(propertyId, std::string_view(value));
+  return makeDeclaration(arena, propertyId, std::string_view(value));
 }
 
-std::unique_ptr<Declaration> CssFactory::makeDeclaration(int16_t propertyId, std::string_view value) {
-  return makeDeclarationNoNul(propertyId, value.substr(0, value.find('\0')));
+Declaration* CssFactory::makeDeclaration(Arena& arena, int16_t propertyId, std::string_view value) {
+  return makeDeclarationNoNul(arena, propertyId, value.substr(0, value.find('\0')));
 }
 
-std::unique_ptr<Declaration> CssFactory::makeDeclarationNoNul(int16_t propertyId, std::string_view value) {
+Declaration* CssFactory::makeDeclarationNoNul(Arena& arena, int16_t propertyId, std::string_view value) {
   assert(value.find('\0') == std::string_view::npos);
-  const std::string_view text = unquoted(value);
+  const std::string_view text = arena.copy(unquoted(value));
   switch (propertyId) {
     case kBackgroundColorId:
     case kColorId:
-      return std::make_unique<ColorDecl>(propertyId, text);
+      return arena.make<ColorDecl>(propertyId, text);
     case kDisplayId:
-      return std::make_unique<DisplayDecl>(propertyId, text);
+      return arena.make<DisplayDecl>(propertyId, text);
     default:
-      return std::make_unique<Declaration>(propertyId, text);
+      return arena.make<Declaration>(propertyId, text);
   }
 }
 
-std::unique_ptr<SelectorList> CssFactory::newSelectorList() {
-  return std::make_unique<SelectorList>();
+SelectorList* CssFactory::newSelectorList(Arena& arena) { return arena.make<SelectorList>(arena); }
+
+DeclarationList* CssFactory::newDeclarationList(Arena& arena) { return arena.make<DeclarationList>(arena); }
+
+Rule* CssFactory::makeRule(Arena& arena, SelectorList* selectors, DeclarationList* declarations) {
+  if (!selectors || !declarations) return arena.make<Rule>(arena);
+  return arena.make<Rule>(arena, selectors, declarations);
 }
 
-std::unique_ptr<DeclarationList> CssFactory::newDeclarationList() {
-  return std::make_unique<DeclarationList>();
-}
+Rule* CssFactory::makeRule(Arena& arena) { return arena.make<Rule>(arena); }
 
-std::unique_ptr<Rule> CssFactory::makeRule(std::unique_ptr<SelectorList>&& selectors,
-                                           std::unique_ptr<DeclarationList>&& declarations) {
-  if (!selectors || !declarations) return std::make_unique<Rule>();
-  // Take both lists at once: should making the rule fail, they are freed
-  // here with their elements.
-  std::unique_ptr<SelectorList> selectorList = std::move(selectors);
-  std::unique_ptr<DeclarationList> declarationList = std::move(declarations);
-  return std::make_unique<Rule>(selectorList.get(), declarationList.get());
-}
-
-std::unique_ptr<Rule> CssFactory::makeRule() { return std::make_unique<Rule>(); }
-
-std::unique_ptr<Rule> CssFactory::makeRule(SelectorList& selectors, DeclarationList& declarations) {
-  return std::make_unique<Rule>(&selectors, &declarations);
+Rule* CssFactory::makeRule(Arena& arena, SelectorList& selectors, DeclarationList& declarations) {
+  return arena.make<Rule>(arena, &selectors, &declarations);
 }
 
 }  // namespace cssfilter

@@ -1,11 +1,12 @@
 // The one place where selectors, declarations, their lists and rules are
-// made. Every result is new and owned by the caller.
+// made. Everything is made in the arena given, with copies of the texts it
+// is given, and lives as long as that arena.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
+#include "model/arena.h"
 #include "model/declaration.h"
 #include "model/rule.h"
 #include "model/selector.h"
@@ -17,50 +18,52 @@ public:
   static CssFactory& instance();
 
   // Element `name`, "" for null.
-  static std::unique_ptr<SimpleSelector> makeSimpleSelector(const char* name);
+  static SimpleSelector* makeSimpleSelector(Arena& arena, const char* name);
   // Element `a` followed by `b`, a null argument taken as "".
-  static std::unique_ptr<SimpleSelector> makeSimpleSelector(const char* a, const char* b);
-  // The same from the bytes of views (the parser's pieces of its input).
-  static std::unique_ptr<SimpleSelector> makeSimpleSelector(std::string_view name);
-  std::unique_ptr<WildcardSelector> makeWildcardSelector();
+  static SimpleSelector* makeSimpleSelector(Arena& arena, const char* a, const char* b);
+  // The same from the bytes of a view.
+  static SimpleSelector* makeSimpleSelector(Arena& arena, std::string_view name);
+  WildcardSelector* makeWildcardSelector(Arena& arena);
   // Both arguments non-null.
-  std::unique_ptr<DotSelector> makeDotSelector(const char* element, const char* className);
-  std::unique_ptr<HashSelector> makeHashSelector(const char* element, const char* idName);
-  std::unique_ptr<DotSelector> makeDotSelector(std::string_view element, std::string_view className);
-  std::unique_ptr<HashSelector> makeHashSelector(std::string_view element, std::string_view idName);
+  DotSelector* makeDotSelector(Arena& arena, const char* element, const char* className);
+  HashSelector* makeHashSelector(Arena& arena, const char* element, const char* idName);
+  DotSelector* makeDotSelector(Arena& arena, std::string_view element, std::string_view className);
+  HashSelector* makeHashSelector(Arena& arena, std::string_view element, std::string_view idName);
+  // From the whole text and the place of its '.' or '#' (the parser's
+  // pieces, which hold the composed text already).
+  DotSelector* makeDotSelectorOfText(Arena& arena, std::string_view text, std::size_t mark);
+  HashSelector* makeHashSelectorOfText(Arena& arena, std::string_view text, std::size_t mark);
   // Null when either argument is null (then both stay with the caller);
-  // otherwise the new selector takes over both.
-  std::unique_ptr<ContextualSelector> makeContextualSelector(
-      std::unique_ptr<SelectorList>&& chain, std::unique_ptr<Selector>&& last);
+  // otherwise the new selector takes over the elements of `chain` and `last`.
+  ContextualSelector* makeContextualSelector(Arena& arena, SelectorList* chain, Selector* last);
 
   // Null for a null value. Removes one pair of enclosing quotes from the
   // value; makes a ColorDecl for ids 2 and 32, a DisplayDecl for 38.
-  static std::unique_ptr<Declaration> makeDeclaration(int16_t propertyId, const char* value);
+  static Declaration* makeDeclaration(Arena& arena, int16_t propertyId, const char* value);
   // The same for the bytes of a view (up to a NUL byte, as the text form
-  // would end there), copied once.
-  static std::unique_ptr<Declaration> makeDeclaration(int16_t propertyId, std::string_view value);
+  // would end there).
+  static Declaration* makeDeclaration(Arena& arena, int16_t propertyId, std::string_view value);
   // The same for a view that holds no NUL byte (as the parser's values, which
   // keep no control byte): there is no end to look for.
-  static std::unique_ptr<Declaration> makeDeclarationNoNul(int16_t propertyId, std::string_view value);
+  static Declaration* makeDeclarationNoNul(Arena& arena, int16_t propertyId, std::string_view value);
 
-  std::unique_ptr<SelectorList> newSelectorList();
-  std::unique_ptr<DeclarationList> newDeclarationList();
+  SelectorList* newSelectorList(Arena& arena);
+  DeclarationList* newDeclarationList(Arena& arena);
 
-  // With both lists: the rule takes over their elements and both list
-  // objects are freed (the caller's pointers are null afterwards). With
-  // either null: an empty rule, and both arguments stay the caller's.
-  std::unique_ptr<Rule> makeRule(std::unique_ptr<SelectorList>&& selectors,
-                                 std::unique_ptr<DeclarationList>&& declarations);
-  std::unique_ptr<Rule> makeRule();
+  // With both lists: the rule takes over their elements and the list
+  // objects are done with. With either null: an empty rule, and both
+  // arguments stay the caller's.
+  Rule* makeRule(Arena& arena, SelectorList* selectors, DeclarationList* declarations);
+  Rule* makeRule(Arena& arena);
   // The rule takes over the elements of both lists, in order; the list
-  // objects stay the caller's, empty.
-  std::unique_ptr<Rule> makeRule(SelectorList& selectors, DeclarationList& declarations);
+  // objects stay the caller's, empty, with their storage.
+  Rule* makeRule(Arena& arena, SelectorList& selectors, DeclarationList& declarations);
 
   CssFactory(const CssFactory&) = delete;
   CssFactory& operator=(const CssFactory&) = delete;
 
 private:
-  CssFactory() = default;
+  constexpr CssFactory() = default;
 };
 
 }  // namespace cssfilter

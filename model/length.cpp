@@ -67,16 +67,16 @@ int32_t truncateToInt(double x) {
 
 bool isNumberChar(char ch) { return isDigitChar(ch) || ch == '.'; }
 
-LengthValue parseLength(const std::string& text) {
+LengthValue parseLength(std::string_view text) {
   LengthValue result;
   size_t start = 0;
   while (start < text.size() && !isNumberChar(text[start])) ++start;
   if (start == text.size()) {
-    std::string folded = text;
+    std::string folded(text);
     toLower(folded);
     if (fontSizeKeywordIndex(folded) >= 0) {
       result.unit = LengthUnit::FontSizeKeyword;
-      result.keyword = text;
+      result.keyword = std::string(text);
     }
     return result;
   }
@@ -84,10 +84,10 @@ LengthValue parseLength(const std::string& text) {
   while (end < text.size() && isNumberChar(text[end])) ++end;
   const size_t numberStart = (start > 0 && text[start - 1] == '-') ? start - 1 : start;
 
-  std::string unitText = text.substr(end);
+  std::string unitText(text.substr(end));
   toLower(unitText);
   result.unit = unitFromText(unitText);
-  result.number = decimalPrefixValue(std::string_view(text).substr(numberStart, end - numberStart));
+  result.number = decimalPrefixValue(text.substr(numberStart, end - numberStart));
   return result;
 }
 

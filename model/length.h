@@ -35,7 +35,7 @@ inline constexpr const char* fontSizeKeywords[7] = {
 // The value of the lowest 32-bit integer, given for results out of range.
 inline constexpr int32_t kOutOfRangeInt = INT32_MIN;
 
-LengthValue parseLength(const std::string& text);
+LengthValue parseLength(std::string_view text);
 
 // ASCII digits and the full stop.
 bool isNumberChar(char ch);

@@ -1,38 +1,35 @@
-// A rule: a list of selectors and a list of declarations, owning both.
+// A rule: a list of selectors and a list of declarations. The rule, its
+// lists and their elements live in one arena.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "model/declaration.h"
 #include "model/selector.h"
-#include "model/small_pool.h"
 
 namespace cssfilter {
 
 class Rule {
 public:
-  Rule();
+  explicit Rule(Arena& arena) : selectors(arena), declarations(arena) {}
   // When both lists are given, the rule takes over their elements, in
   // order, and leaves the (then empty) list objects to the caller; when
   // either is null the rule is empty and neither list is touched.
-  Rule(SelectorList* selectorList, DeclarationList* declarationList);
-  // Deletes the declarations from last to first, then the selectors from
-  // last to first.
-  ~Rule();
-  CSSFILTER_POOLED_ALLOCATION
+  Rule(Arena& arena, SelectorList* selectorList, DeclarationList* declarationList);
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;
 
   // True as soon as one selector of the rule matches `query`; false for null.
   bool matches(const Selector* query) const;
-  void appendSelector(std::unique_ptr<Selector> selector);
-  void appendDeclaration(std::unique_ptr<Declaration> declaration);
+  void appendSelector(Selector* selector);
+  void appendDeclaration(Declaration* declaration);
   // Ignores the id 0 and a null value.
   void appendDeclaration(int16_t propertyId, const char* value);
 
   SelectorList selectors;
   DeclarationList declarations;
 };
+
+static_assert(std::is_trivially_destructible_v<Rule>);
 
 }  // namespace cssfilter

@@ -1,14 +1,14 @@
 // Selectors: a selector is nothing but its text. Two selectors match when
 // their texts are equal byte for byte; there is no specificity and no
 // matching against a document.
+//
+// Selectors live in a job's arena, their texts too (the factory copies them
+// there), so none needs a destructor.
 #pragma once
 
-#include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "model/small_pool.h"
+#include "model/arena.h"
 
 namespace cssfilter {
 
@@ -23,15 +23,12 @@ enum class SelectorType : int {
 
 class Selector;
 
-// A list of selectors that owns its elements and keeps their order.
-using SelectorList = std::vector<std::unique_ptr<Selector>>;
+// A list of selectors in their order; they and the list live in an arena.
+using SelectorList = ArenaVector<Selector*>;
 
 class Selector {
 public:
-  virtual ~Selector();
-  // Every selector of a rule is one of these: they come from a pool.
-  CSSFILTER_POOLED_ALLOCATION
-  virtual const std::string& text() const = 0;
+  virtual std::string_view text() const = 0;
   // True when `other` stands for the same selector; false for null.
   virtual bool matches(const Selector* other) const = 0;
   virtual int type() const;
@@ -42,68 +39,63 @@ protected:
   Selector& operator=(const Selector&) = delete;
 };
 
+// The texts given to the constructors below are viewed, not copied: they
+// must live as long as the selector.
 class SimpleSelector : public Selector {
 public:
-  explicit SimpleSelector(std::string elementName);
-  ~SimpleSelector() override;
-  const std::string& text() const override;
+  explicit SimpleSelector(std::string_view elementName) : element(elementName) {}
+  std::string_view text() const override;
   bool matches(const Selector* other) const override;
   int type() const override;
 
-  std::string element;
+  std::string_view element;
 };
 
 class WildcardSelector : public SimpleSelector {
 public:
   WildcardSelector();
-  ~WildcardSelector() override;
-  const std::string& text() const override;
+  std::string_view text() const override;
   bool matches(const Selector* other) const override;
   int type() const override;
 };
 
-// element "." className, composed once when made.
+// element "." className: `composed` is that whole text, of which the element
+// and the class name are the parts before and after the mark at `mark`.
 class DotSelector : public SimpleSelector {
 public:
-  DotSelector(const char* elementName, const char* classText);
-  DotSelector(std::string_view elementName, std::string_view classText);
-  ~DotSelector() override;
-  const std::string& text() const override;
+  DotSelector(std::string_view composed, std::size_t mark);
+  std::string_view text() const override;
   bool matches(const Selector* other) const override;
   int type() const override;
 
-  std::string className;
-  std::string fullText;
+  std::string_view className;
+  std::string_view fullText;
 };
 
-// element "#" idName, composed once when made.
+// element "#" idName, made as DotSelector is.
 class HashSelector : public SimpleSelector {
 public:
-  HashSelector(const char* elementName, const char* idText);
-  HashSelector(std::string_view elementName, std::string_view idText);
-  ~HashSelector() override;
-  const std::string& text() const override;
+  HashSelector(std::string_view composed, std::size_t mark);
+  std::string_view text() const override;
   bool matches(const Selector* other) const override;
   int type() const override;
 
-  std::string idName;
-  std::string fullText;
+  std::string_view idName;
+  std::string_view fullText;
 };
 
 // A chain of selectors; its own text is always empty.
 class ContextualSelector : public Selector {
 public:
   // Takes over the elements of `chainList` (when not null), then appends
-  // `last` (when not null).
-  ContextualSelector(std::unique_ptr<SelectorList> chainList, std::unique_ptr<Selector> last);
-  // Deletes the chain from its last selector to its first.
-  ~ContextualSelector() override;
-  const std::string& text() const override;
+  // `last` (when not null); the chain lives in `arena`.
+  ContextualSelector(Arena& arena, SelectorList* chainList, Selector* last);
+  std::string_view text() const override;
   bool matches(const Selector* other) const override;
   int type() const override;
 
   SelectorList chain;
-  std::string fullText;
+  std::string_view fullText;
 };
 
 }  // namespace cssfilter

@@ -14,15 +14,15 @@ namespace cssfilter {
 
 std::string ResolvedStyle::getValue(int16_t propertyId) const {
   const auto found = values.find(propertyId);
-  return found == values.end() ? std::string() : found->second;
+  return found == values.end() ? std::string() : std::string(found->second);
 }
 
-std::unique_ptr<Declaration> ResolvedStyle::getDeclaration(int16_t propertyId) const {
-  // Made with id 0 and then given the stored pair, so that the stored text
-  // is not unquoted again and the object stays a plain Declaration.
-  std::unique_ptr<Declaration> declaration = CssFactory::makeDeclaration(0, "");
+Declaration ResolvedStyle::getDeclaration(int16_t propertyId) const {
+  // Given the stored pair as it is, so that the stored text is not unquoted
+  // again and the object stays a plain Declaration.
+  Declaration declaration(0, std::string_view());
   const auto found = values.find(propertyId);
-  if (found != values.end()) declaration->set(DeclarationPair(found->first, found->second));
+  if (found != values.end()) declaration.set(DeclarationPair(found->first, found->second));
   return declaration;
 }
 
@@ -31,13 +31,12 @@ StylesheetItem::~StylesheetItem() = default;
 Stylesheet::Stylesheet() = default;
 
 Stylesheet::~Stylesheet() {
-  while (!rules.empty()) rules.pop_back();
   while (!ownedItems.empty()) ownedItems.pop_back();
   clearStyleCache();
 }
 
-void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
-  if (rule) rules.push_back(std::move(rule));
+void Stylesheet::addRule(Rule* rule) {
+  if (rule) rules.push_back(rule);
 }
 
 void Stylesheet::addOwnedItem(std::unique_ptr<StylesheetItem> item) {
@@ -54,11 +53,11 @@ namespace {
 // its own text, and for a chain also the text of the chain's last selector.
 template <class Add>
 void addMatchedTexts(const Selector& selector, Add add) {
-  add(std::string_view(selector.text()));
+  add(selector.text());
   // The type test first spares the cast for the many selectors that are no chain.
   if (selector.type() != static_cast<int>(SelectorType::Contextual)) return;
   if (const auto* chain = dynamic_cast<const ContextualSelector*>(&selector)) {
-    if (!chain->chain.empty() && chain->chain.back()) add(std::string_view(chain->chain.back()->text()));
+    if (!chain->chain.empty() && chain->chain.back()) add(chain->chain.back()->text());
   }
 }
 
@@ -66,19 +65,19 @@ void addMatchedTexts(const Selector& selector, Add add) {
 // memory: the rule, its two lists, their elements, a selector's text. For a
 // walk over the rules in document order, each link is fetched a few rules
 // ahead of the walk, from what the link before brought in.
-void prefetchAhead(const std::vector<std::unique_ptr<Rule>>& rules, std::size_t i) {
+void prefetchAhead(const std::vector<Rule*>& rules, std::size_t i) {
   const std::size_t n = rules.size();
-  if (i + 8 < n) prefetch(rules[i + 8].get());
+  if (i + 8 < n) prefetch(rules[i + 8]);
   if (i + 4 < n && rules[i + 4]) {
     prefetch(rules[i + 4]->selectors.data());
     prefetch(rules[i + 4]->declarations.data());
   }
   if (i + 2 < n && rules[i + 2]) {
-    for (const auto& selector : rules[i + 2]->selectors) prefetch(selector.get());
-    for (const auto& declaration : rules[i + 2]->declarations) prefetch(declaration.get());
+    for (const Selector* selector : rules[i + 2]->selectors) prefetch(selector);
+    for (const Declaration* declaration : rules[i + 2]->declarations) prefetch(declaration);
   }
   if (i + 1 < n && rules[i + 1]) {
-    for (const auto& selector : rules[i + 1]->selectors) {
+    for (const Selector* selector : rules[i + 1]->selectors) {
       if (selector) prefetch(selector->text().data());
     }
   }
@@ -89,7 +88,7 @@ void prefetchAhead(const std::vector<std::unique_ptr<Rule>>& rules, std::size_t 
 void Stylesheet::indexNewRules() const {
   for (std::size_t i = indexedRuleCount; i < rules.size(); ++i) {
     if (!rules[i]) continue;
-    for (const auto& selector : rules[i]->selectors) {
+    for (const Selector* selector : rules[i]->selectors) {
       if (!selector) continue;
       addMatchedTexts(*selector, [&](std::string_view text) {
         std::vector<std::size_t>& positions = ruleIndex[text];
@@ -101,18 +100,18 @@ void Stylesheet::indexNewRules() const {
   indexedRuleCount = rules.size();
 }
 
-const std::vector<std::size_t>* Stylesheet::indexedRules(const std::string& name) const {
+const std::vector<std::size_t>* Stylesheet::indexedRules(std::string_view name) const {
   if (indexedRuleCount != rules.size()) indexNewRules();
-  const auto found = ruleIndex.find(std::string_view(name));
+  const auto found = ruleIndex.find(name);
   return found == ruleIndex.end() ? nullptr : &found->second;
 }
 
 template <class Visit>
-void Stylesheet::forEachMatchingRule(const std::string& name, Visit visit) const {
+void Stylesheet::forEachMatchingRule(std::string_view name, Visit visit) const {
   if (ruleLookup == RuleLookup::Scan) {
-    const std::unique_ptr<SimpleSelector> query = CssFactory::makeSimpleSelector(name.c_str());
-    for (const auto& rule : rules) {
-      if (rule && rule->matches(query.get())) visit(*rule);
+    const SimpleSelector query(name);
+    for (const Rule* rule : rules) {
+      if (rule && rule->matches(&query)) visit(*rule);
     }
     return;
   }
@@ -132,10 +131,10 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
   style->name = key;
   if (ruleLookup == RuleLookup::Scan) {
     forEachMatchingRule(key, [&](const Rule& rule) {
-      for (const auto& declaration : rule.declarations) {
+      for (const Declaration* declaration : rule.declarations) {
         if (!declaration) continue;
-        DeclarationPair pair = declaration->get();
-        style->values[pair.first] = std::move(pair.second);
+        const DeclarationPair pair = declaration->get();
+        style->values[pair.first] = pair.second;
       }
     });
   } else if (const std::vector<std::size_t>* positions = indexedRules(key)) {
@@ -168,8 +167,8 @@ std::vector<const Declaration*> Stylesheet::getDeclarations(const char* name) co
   std::vector<const Declaration*> found;
   const std::string key(name ? name : "");
   const auto addAll = [&](const Rule& rule) {
-    for (const auto& declaration : rule.declarations) {
-      if (declaration) found.push_back(declaration.get());
+    for (const Declaration* declaration : rule.declarations) {
+      if (declaration) found.push_back(declaration);
     }
   };
   if (ruleLookup == RuleLookup::Scan) {
@@ -271,18 +270,18 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
   groups.groupOfText.reserve(rules.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
     prefetchAhead(rules, i);
-    const Rule* rule = rules[i].get();
+    const Rule* rule = rules[i];
     if (!rule) continue;
     const std::size_t first = sheetDeclarations.size();
-    for (const auto& declaration : rule->declarations) {
+    for (const Declaration* declaration : rule->declarations) {
       if (!declaration) continue;
-      sheetDeclarations.push_back(declaration.get());
+      sheetDeclarations.push_back(declaration);
       sheetIds.push_back(declaration->id());
     }
     const std::size_t count = sheetDeclarations.size() - first;
-    for (const auto& selector : rule->selectors) {
+    for (const Selector* selector : rule->selectors) {
       if (!selector) continue;
-      groups.selectorOrder.push_back(selector.get());
+      groups.selectorOrder.push_back(selector);
       bool ownText = true;  // the first text added is the selector's own
       addMatchedTexts(*selector, [&](std::string_view text) {
         bool added = false;

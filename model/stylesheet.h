@@ -11,15 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/arena.h"
 #include "model/declaration.h"
 #include "model/rule.h"
-#include "model/small_pool.h"
 
 namespace cssfilter {
 
-// Property id -> value text, in id order; the nodes come from the pool.
-using StyleValues = std::map<int16_t, std::string, std::less<int16_t>,
-                             smallpool::PoolAllocator<std::pair<const int16_t, std::string>>>;
+// Property id -> value text, in id order; the texts are those of the style
+// sheet's declarations.
+using StyleValues = std::map<int16_t, std::string_view>;
 
 // The merged declarations of one style name.
 class ResolvedStyle {
@@ -27,7 +27,7 @@ public:
   // The stored value text, or "" when the property has none.
   std::string getValue(int16_t propertyId) const;
   // A plain Declaration with the stored pair, or with id 0 and "".
-  std::unique_ptr<Declaration> getDeclaration(int16_t propertyId) const;
+  Declaration getDeclaration(int16_t propertyId) const;
 
   std::string name;
   StyleValues values;
@@ -116,14 +116,17 @@ private:
 class Stylesheet {
 public:
   Stylesheet();
-  // Destroys the rules from last to first, then the owned items from last
-  // to first, then the resolved styles.
+  // Destroys the owned items from last to first, then the resolved styles,
+  // then releases the arena with the rules and all they hold.
   virtual ~Stylesheet();
   Stylesheet(const Stylesheet&) = delete;
   Stylesheet& operator=(const Stylesheet&) = delete;
 
-  // Appends and takes over `rule`; null is ignored.
-  void addRule(std::unique_ptr<Rule> rule);
+  // The memory of the sheet's rules, selectors, declarations and texts.
+  Arena& arena() { return memory; }
+
+  // Appends `rule`, which must live in arena(); null is ignored.
+  void addRule(Rule* rule);
   void addOwnedItem(std::unique_ptr<StylesheetItem> item);
   void addBorrowedItem(StylesheetItem* item);
 
@@ -139,7 +142,12 @@ public:
   // The declarations of every selector text at once (see DeclarationGroups).
   DeclarationGroups groupDeclarations() const;
 
-  std::vector<std::unique_ptr<Rule>> rules;
+private:
+  // First, so that it goes last: everything below may view it.
+  Arena memory;
+
+public:
+  std::vector<Rule*> rules;
   std::vector<std::unique_ptr<StylesheetItem>> ownedItems;
   std::vector<StylesheetItem*> borrowedItems;
   std::map<std::string, std::unique_ptr<ResolvedStyle>> styleCache;
@@ -151,9 +159,9 @@ private:
   // Calls `visit` with every rule that matches `name`, in document order,
   // each rule once.
   template <class Visit>
-  void forEachMatchingRule(const std::string& name, Visit visit) const;
+  void forEachMatchingRule(std::string_view name, Visit visit) const;
   // The positions in `rules` of the rules that match `name`, or null.
-  const std::vector<std::size_t>* indexedRules(const std::string& name) const;
+  const std::vector<std::size_t>* indexedRules(std::string_view name) const;
   void indexNewRules() const;
 
   // Selector text -> positions of the rules with a selector that matches

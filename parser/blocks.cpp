@@ -64,12 +64,12 @@ std::optional<TidyPiece> alreadyTidy(std::string_view piece) {
 }
 
 // selectorFromText for a text whose first '.' and first '#' are known.
-std::unique_ptr<Selector> selectorOf(std::string_view text, size_t dot, size_t hash) {
+Selector* selectorOf(Arena& arena, std::string_view text, size_t dot, size_t hash) {
     CssFactory& factory = CssFactory::instance();
-    if (text == "*") return factory.makeWildcardSelector();
-    if (dot != std::string_view::npos) return factory.makeDotSelector(text.substr(0, dot), text.substr(dot + 1));
-    if (hash != std::string_view::npos) return factory.makeHashSelector(text.substr(0, hash), text.substr(hash + 1));
-    return CssFactory::makeSimpleSelector(text);
+    if (text == "*") return factory.makeWildcardSelector(arena);
+    if (dot != std::string_view::npos) return factory.makeDotSelectorOfText(arena, text, dot);
+    if (hash != std::string_view::npos) return factory.makeHashSelectorOfText(arena, text, hash);
+    return CssFactory::makeSimpleSelector(arena, text);
 }
 
 // Tidies the `size` bytes at `piece` in place (see normalizeSelector) and
@@ -107,7 +107,7 @@ size_t tidyInPlace(char* piece, size_t size) {
 // bytes and are tidied in `scratch`.
 void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList& list) {
     if (const auto tidy = alreadyTidy(piece)) {
-        list.push_back(selectorOf(tidy->text, tidy->dot, tidy->hash));
+        list.push_back(selectorOf(list.arena(), tidy->text, tidy->dot, tidy->hash));
         return;
     }
     if (scratch.size() < piece.size()) scratch.resize(piece.size());
@@ -115,7 +115,8 @@ void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList
     for (char c : piece)
         if (!isControlByte(c)) scratch[kept++] = c;
     if (kept == 0) return;
-    list.push_back(selectorFromText(std::string_view(scratch.data(), tidyInPlace(scratch.data(), kept))));
+    const std::string_view tidied(scratch.data(), tidyInPlace(scratch.data(), kept));
+    list.push_back(selectorFromText(list.arena(), tidied));
 }
 
 // Whether the text holds a byte that is not a control byte.
@@ -150,17 +151,17 @@ bool parseSelectorGroup(std::string_view text, SelectorList& list) {
     return true;
 }
 
-std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view text) {
+SelectorList* parseSelectorGroup(Arena& arena, std::string_view text) {
     if (!keepsAnyByte(text)) return nullptr;
-    auto list = CssFactory::instance().newSelectorList();
+    SelectorList* list = CssFactory::instance().newSelectorList(arena);
     parseSelectorGroup(text, *list);
     return list;
 }
 
 void normalizeSelector(std::string& piece) { piece.resize(tidyInPlace(piece.data(), piece.size())); }
 
-std::unique_ptr<Selector> selectorFromText(std::string_view text) {
-    return selectorOf(text, text.find('.'), text.find('#'));
+Selector* selectorFromText(Arena& arena, std::string_view text) {
+    return selectorOf(arena, text, text.find('.'), text.find('#'));
 }
 
 bool parseDeclarationBlock(std::string_view text, DeclarationList& list) {
@@ -173,9 +174,9 @@ bool parseDeclarationBlock(std::string_view text, DeclarationList& list) {
     return true;
 }
 
-std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view text) {
+DeclarationList* parseDeclarationBlock(Arena& arena, std::string_view text) {
     if (!keepsAnyByte(text)) return nullptr;
-    auto list = CssFactory::instance().newDeclarationList();
+    DeclarationList* list = CssFactory::instance().newDeclarationList(arena);
     parseDeclarationBlock(text, *list);
     return list;
 }

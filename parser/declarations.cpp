@@ -227,7 +227,7 @@ void addDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
 }
 
 void appendCheckedDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
-    if (auto declaration = CssFactory::makeDeclarationNoNul(id, value)) list.push_back(std::move(declaration));
+    list.push_back(CssFactory::makeDeclarationNoNul(list.arena(), id, value));
 }
 
 std::string_view withoutTrailingSpace(std::string_view value) {

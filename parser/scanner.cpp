@@ -287,8 +287,9 @@ int32_t parseRules(ParserState& state, Stylesheet& sheet) {
     CssFactory& factory = CssFactory::instance();
     // One selector list and one declaration list for every rule: each rule
     // takes over their elements.
-    SelectorList selectors;
-    DeclarationList declarations;
+    Arena& arena = sheet.arena();
+    SelectorList selectors(arena);
+    DeclarationList declarations(arena);
     bool haveSelectors = false;
     do {
         nextChunk(state);
@@ -297,7 +298,7 @@ int32_t parseRules(ParserState& state, Stylesheet& sheet) {
         } else if (state.scanState == ScanState::BlockComplete) {
             const bool haveDeclarations = parseDeclarationBlock(state.chunk, declarations);
             if (haveSelectors && haveDeclarations) {
-                sheet.addRule(factory.makeRule(selectors, declarations));
+                sheet.addRule(factory.makeRule(arena, selectors, declarations));
             }
             selectors.clear();
             haveSelectors = false;
