@@ -105,7 +105,7 @@ int32_t firstNonZero(const SideValues& values) {
 const ColorReading& CssImporter::colorOf(std::string_view value) const {
   if (const ColorReading* known = recentColors.find(value)) return *known;
   ColorReading reading;
-  reading.color = parseColor(std::string(value), reading.alpha);
+  reading.color = parseColor(value, reading.alpha);
   return recentColors.add(value, std::move(reading));
 }
 

@@ -1,6 +1,8 @@
 // Character attributes: face, size, weight, style, decoration, colours,
 // vertical alignment, capitals and letter spacing.
+#include <climits>
 #include <cmath>
+#include <string>
 
 #include "import/attribute_record.h"
 #include "import/import_values.h"
@@ -18,6 +20,26 @@ const GenericFontMap genericFonts = {
 };
 
 namespace {
+
+// toWide(face, CP_ACP) in the job's arena, the terminator included. A code
+// page gives no more UTF-16 units than bytes, so one conversion into that
+// room nearly always does; should it fail, toWide sizes the text.
+std::u16string_view wideFaceName(Arena& arena, std::string_view face) {
+  std::u16string_view wide;
+  if (face.size() < static_cast<std::size_t>(INT_MAX) - 1) {
+    char* terminated = arena.allocateArray<char>(face.size() + 1);
+    face.copy(terminated, face.size());
+    terminated[face.size()] = '\0';
+    auto* units = arena.allocateArray<char16_t>(face.size() + 1);
+    const int written = MultiByteToWideChar(CP_ACP, 0, terminated, -1, reinterpret_cast<LPWSTR>(units),
+                                            static_cast<int>(face.size() + 1));
+    if (written > 0) return std::u16string_view(units, static_cast<std::size_t>(written));
+  }
+  const std::u16string sized = toWide(std::string(face), CP_ACP);
+  auto* units = arena.allocateArray<char16_t>(sized.size());
+  sized.copy(units, sized.size());
+  return std::u16string_view(units, sized.size());
+}
 
 // The font weight of a weight keyword; 0 for a keyword that gives none.
 uint16_t fontWeightOf(int32_t keyword) {
@@ -41,13 +63,6 @@ uint16_t fontWeightOf(int32_t keyword) {
     default:
       return 0;
   }
-}
-
-// The words of a text between runs of space characters.
-std::vector<std::string> spaceSeparatedWords(std::string_view text) {
-  std::vector<std::string> words;
-  Tokenizer{std::string(text), " "}.split(words);
-  return words;
 }
 
 // The host's negative font height of a size step.
@@ -117,9 +132,11 @@ void CssImporter::applyCharacter() {
   // Text decoration: words from left to right, a later one overriding.
   const std::string_view decoration = valueText(kPropTextDecoration);
   if (!decoration.empty()) {
-    const std::vector<std::string> words = spaceSeparatedWords(decoration);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      switch (lookupValueKeyword(words[i].c_str())) {
+    // The words between runs of spaces, each with the one after it.
+    std::size_t pos = 0;
+    for (std::string_view word = nextToken(decoration, " ", pos); !word.empty();) {
+      std::string_view next = nextToken(decoration, " ", pos);
+      switch (lookupValueKeyword(word)) {
         case kValNone:
           fixed.setUnderline(0);
           fixed.setStrikeout(0);
@@ -130,9 +147,9 @@ void CssImporter::applyCharacter() {
           flags |= CharAttributeFlags::Strikeout;
           break;
         case kValUnderline:
-          if (i + 1 < words.size() && words[i + 1] == "double") {
+          if (next == "double") {
             fixed.setUnderline(2);
-            ++i;  // "double" is used up
+            next = nextToken(decoration, " ", pos);  // "double" is used up
           } else {
             fixed.setUnderline(1);
           }
@@ -141,6 +158,7 @@ void CssImporter::applyCharacter() {
         default:
           break;
       }
+      word = next;
     }
   }
 
@@ -228,14 +246,14 @@ void CssImporter::applyCharacter() {
 const FaceReading& CssImporter::faceOf(std::string_view family) {
   if (const FaceReading* known = recentFaces.find(family)) return *known;
   FaceReading reading;
-  std::vector<std::string> pieces;
-  Tokenizer{std::string(family), ","}.split(pieces);
-  if (!pieces.empty()) {  // a value of commas only names no face
+  std::size_t pos = 0;
+  const std::string_view first = nextToken(family, ",", pos);
+  if (!first.empty()) {  // a value of commas only names no face
     reading.named = true;
-    reading.face = pieces.front();
-    const auto generic = genericFonts.find(reading.face);
+    reading.face = first;
+    const auto generic = genericFonts.find(first);
     if (generic != genericFonts.end()) reading.face = generic->second;
-    reading.wide = toWide(reading.face, CP_ACP);
+    reading.wide = wideFaceName(stylesheet->arena(), reading.face);
   }
   return recentFaces.add(family, std::move(reading));
 }

@@ -29,7 +29,7 @@ class Stylesheet;
 
 // Generic font families and the face names they stand for. Filled when the
 // library is loaded and only read afterwards.
-using GenericFontMap = std::map<std::string, std::string>;
+using GenericFontMap = std::map<std::string, std::string, std::less<>>;
 extern const GenericFontMap genericFonts;
 
 // The properties whose presence makes a style without display a table cell,
@@ -94,11 +94,13 @@ struct ColorReading {
 };
 
 // The face that a font-family value names: its first family as written,
-// a generic family mapped; none for a value of commas only.
+// a generic family mapped; none for a value of commas only. The texts are
+// views of the style sheet's value, of the generic-family table or of the
+// job's arena.
 struct FaceReading {
   bool named = false;
-  std::string face;
-  std::u16string wide;
+  std::string_view face;
+  std::u16string_view wide;  // with its terminator
 };
 
 // A value keyword and the AttributeValue it maps to.

@@ -64,28 +64,33 @@ const DisplayMapping& displayMappingOf(int32_t keyword) {
   return kOtherDisplay;
 }
 
-// toWide(text, CP_ACP) in one conversion call instead of two: a code page
-// gives no more UTF-16 units than bytes, the terminator included, and when
-// one does, the call fails and toWide sizes the text.
-std::u16string toWideAnsi(const std::string& text) {
-  if (text.size() >= static_cast<std::size_t>(INT_MAX)) return toWide(text, CP_ACP);
-  std::u16string wide(text.size() + 1, u'\0');
+// toWide(text, CP_ACP) into `wide`, whose storage serves name after name,
+// in one conversion call instead of two: a code page gives no more UTF-16
+// units than bytes, the terminator included, and when one does, the call
+// fails and toWide sizes the text.
+void convertToWideAnsi(const std::string& text, std::u16string& wide) {
+  if (text.size() >= static_cast<std::size_t>(INT_MAX)) {
+    wide = toWide(text, CP_ACP);
+    return;
+  }
+  wide.resize(text.size() + 1);
   const int written = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1,
                                           reinterpret_cast<LPWSTR>(wide.data()),
                                           static_cast<int>(wide.size()));
-  if (written <= 0) return toWide(text, CP_ACP);
+  if (written <= 0) {
+    wide = toWide(text, CP_ACP);
+    return;
+  }
   wide.resize(static_cast<std::size_t>(written));
-  return wide;
 }
 
-// The record's name bytes: little-endian UTF-16 units.
-std::string littleEndianBytes(const std::u16string& wide) {
-  std::string bytes(wide.size() * 2, '\0');
+// The record's name bytes into `bytes`: little-endian UTF-16 units.
+void writeLittleEndianBytes(const std::u16string& wide, std::string& bytes) {
+  bytes.resize(wide.size() * 2);
   for (std::size_t i = 0; i < wide.size(); ++i) {
     bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
     bytes[2 * i + 1] = static_cast<char>(wide[i] >> 8);
   }
-  return bytes;
 }
 
 }  // namespace
@@ -123,10 +128,10 @@ void CssImporter::importSelectorOfGroup(const Selector& selector, uint32_t group
 }
 
 void CssImporter::importNewText(int selectorType) {
-  selectorTextWide = toWideAnsi(selectorText);
+  convertToWideAnsi(selectorText, selectorTextWide);
   if (selectorTextWide.size() * 2 > kMaxNameSize) return;  // no record can describe it
   nameSize = static_cast<uint32_t>(selectorTextWide.size() * 2);
-  nameBytes = littleEndianBytes(selectorTextWide);
+  writeLittleEndianBytes(selectorTextWide, nameBytes);
   if (styleExists()) return;
 
   beginRecord();

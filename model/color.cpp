@@ -329,14 +329,13 @@ int32_t packColor(uint32_t red, uint32_t green, uint32_t blue) {
 }
 
 // "#rrggbb" (the low 24 bits of the number read as 0xRRGGBB).
-int32_t parseHashColor(const std::string& text, std::string& alpha) {
+int32_t parseHashColor(std::string_view text, std::string& alpha) {
   if (text.size() == 4) {
-    std::string doubled = "#";
-    for (size_t i = 1; i < 4; ++i) doubled.append(2, text[i]);
-    return parseColor(std::move(doubled), alpha);
+    const char doubled[7] = {'#', text[1], text[1], text[2], text[2], text[3], text[3]};
+    return parseColor(std::string_view(doubled, sizeof doubled), alpha);
   }
   if (text.size() != 7) return -1;
-  const uint32_t v = static_cast<uint32_t>(parseHexLikeStrtol(std::string_view(text).substr(1)));
+  const uint32_t v = static_cast<uint32_t>(parseHexLikeStrtol(text.substr(1)));
   return packColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
@@ -359,7 +358,7 @@ bool isArgumentDelimiter(char c) { return c == ',' || c == ' '; }
 
 // rgb(r, g, b) and rgba(r, g, b, a); `text` is lower-cased already. The
 // arguments are the runs of bytes other than ',' and ' ' up to the last ')'.
-int32_t parseColorFunction(const std::string& text, std::string& alpha) {
+int32_t parseColorFunction(std::string_view text, std::string& alpha) {
   bool withAlpha;
   if (text.size() >= 5 && text.compare(0, 5, "rgba(") == 0) {
     withAlpha = true;
@@ -370,8 +369,8 @@ int32_t parseColorFunction(const std::string& text, std::string& alpha) {
   }
   const size_t open = text.find('(') + 1;
   const size_t close = text.rfind(')');
-  const size_t end = close == std::string::npos ? text.size() : close;
-  const std::string_view arguments = std::string_view(text).substr(open, end - open);
+  const size_t end = close == std::string_view::npos ? text.size() : close;
+  const std::string_view arguments = text.substr(open, end - open);
 
   std::string_view pieces[4];
   size_t count = 0;
@@ -417,20 +416,31 @@ const std::string* ColorTable::find(std::string_view keyword) const {
 
 const ColorTable namedColors;
 
-int32_t parseColor(std::string text, std::string& alpha) {
+int32_t parseColor(std::string_view text, std::string& alpha) {
   alpha.clear();
   if (text.empty()) return -1;
-  trimRight(text);
+  size_t end = text.size();
+  while (end > 0 && isSpaceChar(text[end - 1])) --end;
+  text = text.substr(0, end);
   if (text.empty() || isSpaceChar(text[0])) return -1;
   if (text[0] == '#') return parseHashColor(text, alpha);
-  toLower(text);
-  if (const std::string* colorText = namedColors.find(text)) return parseColor(*colorText, alpha);
-  return parseColorFunction(text, alpha);
+  // Colour texts are short: their lower-cased copy fits a buffer here.
+  char room[64];
+  std::string large;
+  char* lower = room;
+  if (text.size() > sizeof room) {
+    large.resize(text.size());
+    lower = large.data();
+  }
+  for (size_t i = 0; i < text.size(); ++i) lower[i] = toLowerChar(text[i]);
+  const std::string_view folded(lower, text.size());
+  if (const std::string* colorText = namedColors.find(folded)) return parseColor(*colorText, alpha);
+  return parseColorFunction(folded, alpha);
 }
 
-int32_t parseColor(std::string text) {
+int32_t parseColor(std::string_view text) {
   std::string alpha;
-  return parseColor(std::move(text), alpha);
+  return parseColor(text, alpha);
 }
 
 bool parseColorComponent(const std::string& piece, uint32_t& out) { return parseComponent(piece, out); }

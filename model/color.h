@@ -35,9 +35,9 @@ extern const ColorTable namedColors;
 
 // The colour value of a CSS colour text, or -1. `alpha` is always written:
 // the alpha argument of an accepted rgba() text, else "".
-int32_t parseColor(std::string text, std::string& alpha);
+int32_t parseColor(std::string_view text, std::string& alpha);
 // As above, the alpha dropped.
-int32_t parseColor(std::string text);
+int32_t parseColor(std::string_view text);
 
 // One rgb() argument: a decimal number or percentage. `out` is always written.
 bool parseColorComponent(const std::string& piece, uint32_t& out);

@@ -267,6 +267,20 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
     std::size_t lastRule;  // the last rule put in
   };
   std::vector<Tally> tallies;  // per group, side by side: one place to read
+  // Every list sized once; only a chain selector adds a second text and member.
+  std::size_t declarationCount = 0;
+  std::size_t selectorCount = 0;
+  for (const Rule* rule : rules) {
+    if (!rule) continue;
+    declarationCount += rule->declarations.size();
+    selectorCount += rule->selectors.size();
+  }
+  sheetDeclarations.reserve(declarationCount);
+  sheetIds.reserve(declarationCount);
+  members.reserve(selectorCount);
+  tallies.reserve(selectorCount);
+  groups.selectorOrder.reserve(selectorCount);
+  groups.groupOfSelector.reserve(selectorCount);
   groups.groupOfText.reserve(rules.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
     prefetchAhead(rules, i);

@@ -21,21 +21,21 @@ void unquote(std::string& text) {
   text.erase(0, 1);
 }
 
+std::string_view nextToken(std::string_view text, std::string_view delimiters, size_t& pos) {
+  const auto delimiterAt = [&](size_t i) { return delimiters.find(text[i]) != std::string_view::npos; };
+  size_t p = pos;
+  while (p < text.size() && delimiterAt(p)) ++p;
+  size_t q = p;
+  while (q < text.size() && !delimiterAt(q)) ++q;
+  pos = q;
+  return text.substr(p, q - p);
+}
+
 void Tokenizer::split(std::vector<std::string>& out) const {
-  // One table lookup per byte, instead of a search of the delimiter set.
-  std::array<bool, 256> isDelimiter{};
-  for (const char c : delimiters) isDelimiter[static_cast<unsigned char>(c)] = true;
-  const auto delimiterAt = [&](size_t i) { return isDelimiter[static_cast<unsigned char>(text[i])]; };
-  const size_t size = text.size();
-  size_t p = 0;
-  for (;;) {
-    while (p < size && delimiterAt(p)) ++p;
-    if (p == size) return;
-    size_t q = p + 1;
-    while (q < size && !delimiterAt(q)) ++q;
-    out.emplace_back(text, p, q - p);
-    p = q;
-  }
+  size_t pos = 0;
+  for (std::string_view piece = nextToken(text, delimiters, pos); !piece.empty();
+       piece = nextToken(text, delimiters, pos))
+    out.emplace_back(piece);
 }
 
 void trimLeft(std::string& text) {

@@ -74,6 +74,10 @@ inline std::string_view unquoted(std::string_view text) {
   return text.substr(1, text.size() - 2);
 }
 
+// The next maximal run of bytes not in `delimiters` at or after `pos`, as a
+// view of `text`, with `pos` moved past it; empty when there is none left.
+std::string_view nextToken(std::string_view text, std::string_view delimiters, size_t& pos);
+
 // Splits `text` into the maximal runs of bytes not in `delimiters`.
 struct Tokenizer {
   std::string text;

@@ -104,18 +104,18 @@ size_t tidyInPlace(char* piece, size_t size) {
 // Adds the selector of one comma-separated piece, if it keeps any bytes. Most
 // pieces hold, once trimmed, no white space and no control byte: their
 // selector is made from a view of the text; the others lose their control
-// bytes and are tidied in `scratch`.
-void addPieceSelector(std::string_view piece, std::string& scratch, SelectorList& list) {
+// bytes and are tidied in `scratch`, which has room for the longest piece.
+void addPieceSelector(std::string_view piece, char*& scratch, SelectorList& list, size_t room) {
     if (const auto tidy = alreadyTidy(piece)) {
         list.push_back(selectorOf(list.arena(), tidy->text, tidy->dot, tidy->hash));
         return;
     }
-    if (scratch.size() < piece.size()) scratch.resize(piece.size());
+    if (scratch == nullptr) scratch = list.arena().allocateArray<char>(room);
     size_t kept = 0;
     for (char c : piece)
         if (!isControlByte(c)) scratch[kept++] = c;
     if (kept == 0) return;
-    const std::string_view tidied(scratch.data(), tidyInPlace(scratch.data(), kept));
+    const std::string_view tidied(scratch, tidyInPlace(scratch, kept));
     list.push_back(selectorFromText(list.arena(), tidied));
 }
 
@@ -139,12 +139,12 @@ bool parseSelectorGroup(std::string_view text, SelectorList& list) {
     if (!keepsAnyByte(text)) return false;
     // At most one selector per piece: the list is sized once.
     list.reserve(countOf(text, ',') + 1);
-    std::string scratch;
+    char* scratch = nullptr;  // taken from the arena when a piece needs tidying
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
         const size_t end = comma == std::string_view::npos ? text.size() : comma;
-        addPieceSelector(text.substr(start, end - start), scratch, list);
+        addPieceSelector(text.substr(start, end - start), scratch, list, text.size());
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

@@ -1,6 +1,7 @@
 #include "parser/declarations.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -110,10 +111,11 @@ std::string_view between(const char* from, const char* to) {
 
 // Reads the declarations of a block one by one. The name and the value are
 // views of the block when their kept bytes stand together, as they nearly
-// always do; otherwise they are joined in the scratch texts.
+// always do; otherwise they are joined in room taken from the job's arena.
 class DeclarationCutter {
 public:
-    explicit DeclarationCutter(std::string_view block) : pos_(block.data()), end_(block.data() + block.size()) {}
+    DeclarationCutter(Arena& arena, std::string_view block)
+        : arena_(arena), pos_(block.data()), end_(block.data() + block.size()) {}
 
     bool atEnd() const { return pos_ == end_; }
 
@@ -143,15 +145,17 @@ private:
         }
         pos_ = skipUntil<kNameByte | kEnd>(runEnd, end_);
         if (atEnd() || (classOf(*pos_) & kNameByte) == 0) return between(start, runEnd);
-        // More name bytes after dropped ones: join the runs.
-        nameScratch_.assign(start, runEnd);
+        // More name bytes after dropped ones: join the runs, which take no
+        // more room than the bytes up to the name's end.
+        Joined name(roomUpTo(start, kEnd));
+        name.append(start, runEnd);
         while (!atEnd() && (classOf(*pos_) & kNameByte) != 0) {
             const char* run = pos_;
             pos_ = skipWhile<kNameByte>(run, end_);
-            nameScratch_.append(run, pos_);
+            name.append(run, pos_);
             pos_ = skipUntil<kNameByte | kEnd>(pos_, end_);
         }
-        return nameScratch_;
+        return name.text();
     }
 
     // The value bytes from `from` up to the next ';', where `pos_` stops:
@@ -162,31 +166,55 @@ private:
         const char* start = skipUntil<kValueByte | kSemicolon>(from, end_);
         pos_ = skipWhile<kValueByte | kBlank>(start, end_);
         if (atEnd() || *pos_ == ';') return between(start, pos_);
-        // A byte to drop or to turn into a blank: build the value.
-        valueScratch_.assign(start, pos_);
+        // A byte to drop or to turn into a blank: build the value, which
+        // takes no more room than the bytes up to the ';'.
+        Joined value(roomUpTo(start, kSemicolon));
+        value.append(start, pos_);
         while (!atEnd() && *pos_ != ';') {
             const char* run = pos_;
             pos_ = skipWhile<kValueByte>(run, end_);
             if (pos_ != run) {
-                valueScratch_.append(run, pos_);
+                value.append(run, pos_);
                 continue;
             }
-            if (*pos_ == ' ') valueScratch_.push_back(' ');
+            if (*pos_ == ' ') value.append(pos_, pos_ + 1);
             ++pos_;
         }
-        return valueScratch_;
+        return value.text();
     }
 
+    // Bytes joined one run after another into room of a known size.
+    class Joined {
+    public:
+        explicit Joined(char* room) : room_(room) {}
+        void append(const char* from, const char* to) {
+            std::memcpy(room_ + size_, from, static_cast<size_t>(to - from));
+            size_ += static_cast<size_t>(to - from);
+        }
+        std::string_view text() const { return std::string_view(room_, size_); }
+
+    private:
+        char* room_;
+        size_t size_ = 0;
+    };
+
+    // Room in the arena for the bytes from `from` up to the first byte of
+    // one of the classes `bits` (or the block's end).
+    char* roomUpTo(const char* from, uint8_t bits) {
+        const char* to = from;
+        while (to != end_ && (classOf(*to) & bits) == 0) ++to;
+        return arena_.allocateArray<char>(static_cast<size_t>(to - from));
+    }
+
+    Arena& arena_;
     const char* pos_;
     const char* end_;
-    std::string nameScratch_;
-    std::string valueScratch_;
 };
 
 }  // namespace
 
 void addDeclarationBlock(DeclarationList& list, std::string_view block) {
-    DeclarationCutter cutter(block);
+    DeclarationCutter cutter(list.arena(), block);
     while (!cutter.atEnd()) {
         std::string_view name;
         std::string_view value;
@@ -305,15 +333,18 @@ void expandListStyle(DeclarationList& list, std::string_view value) {
 }
 
 void filterTextDecoration(DeclarationList& list, std::string_view value) {
-    std::string kept;
+    // Each kept word with one blank after it: no more than the value and a blank.
+    char* kept = list.arena().allocateArray<char>(value.size() + 1);
+    size_t size = 0;
     ShorthandWords words(value);
     for (std::string_view word; words.next(word);) {
         if (word == "line-through" || word == "underline" || word == "double" || word == "none") {
-            kept += word;
-            kept.push_back(' ');
+            word.copy(kept + size, word.size());
+            size += word.size();
+            kept[size++] = ' ';
         }
     }
-    if (!kept.empty()) addDeclaration(list, kPropTextDecoration, kept);
+    if (size != 0) addDeclaration(list, kPropTextDecoration, std::string_view(kept, size));
 }
 
 }  // namespace cssfilter
