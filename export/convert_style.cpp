@@ -2,6 +2,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "export/exporter.h"
 #include "model/factory.h"
@@ -59,8 +62,8 @@ std::string pointText(double twips) {
   return std::string(text, end.ptr);
 }
 
-void CssExporter::pushDeclaration(DeclarationList& list, int16_t propertyId, const std::string& value) {
-  list.push_back(CssFactory::makeDeclaration(list.arena(), propertyId, value.c_str()));
+void CssExporter::pushDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value) {
+  list.push_back(CssFactory::makeDeclaration(list.arena(), propertyId, value));
 }
 
 namespace {
@@ -72,19 +75,27 @@ std::string colorText(uint32_t color) { return "#" + colorToHex(static_cast<int>
 // toNarrow(name, CP_ACP) in one conversion call instead of two: no code
 // page takes more than four bytes for a UTF-16 unit, and when one does, the
 // call fails and toNarrow sizes the text.
-std::string narrowName(const std::u16string& name) {
-  if (name.size() >= static_cast<std::size_t>(INT_MAX / 4 - 1)) return toNarrow(name, CP_ACP);
-  std::string text(4 * (name.size() + 1), '\0');
+void narrowName(const std::u16string& name, std::string& text) {
+  if (name.size() >= static_cast<std::size_t>(INT_MAX / 4 - 1)) {
+    text = toNarrow(name, CP_ACP);
+    return;
+  }
+  text.resize(4 * (name.size() + 1));
   const int written =
       WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(name.c_str()), -1, text.data(),
                           static_cast<int>(text.size()), nullptr, nullptr);
-  if (written <= 0) return toNarrow(name, CP_ACP);
+  if (written <= 0) {
+    text = toNarrow(name, CP_ACP);
+    return;
+  }
   text.resize(static_cast<std::size_t>(written));
-  return text;
 }
 
-std::string selectorText(ConstStyleRecordView record) {
-  std::string text = narrowName(record.name());
+// The selector text of a style name into `text`, by way of `wide`: both
+// serve style after style.
+void selectorText(ConstStyleRecordView record, std::u16string& wide, std::string& text) {
+  record.readName(wide);
+  narrowName(wide, text);
   // The conversion keeps the terminating zero; the selector ends before it.
   const std::size_t end = text.find('\0');
   if (end != std::string::npos) text.resize(end);
@@ -92,7 +103,6 @@ std::string selectorText(ConstStyleRecordView record) {
     throwError(FilterStatus::InvalidStyleName);
   for (char& c : text)
     if (c == ' ') c = '_';
-  return text;
 }
 
 // nameSize 10 and the first four units spell body in any case.
@@ -107,21 +117,30 @@ bool isBodyStyle(ConstStyleRecordView record) {
   return true;
 }
 
-// The sides of frameFlags as a border-width or padding value: W on a set
-// side, "0" on another, each followed by `unit`, shortened as CSS allows.
-std::string sideForm(uint16_t frameFlags, const std::string& w, const std::string& unit) {
+// The sides of frameFlags as a border-width or padding value, into `text`:
+// W on a set side, "0" on another, each followed by `unit`, shortened as
+// CSS allows.
+const std::string& sideForm(uint16_t frameFlags, std::string_view w, std::string_view unit, std::string& text) {
   const unsigned sides = frameFlags & FrameFlags::SideMask;
   const bool left = sides & FrameFlags::Left;
   const bool right = sides & FrameFlags::Right;
   const bool top = sides & FrameFlags::Top;
   const bool bottom = sides & FrameFlags::Bottom;
-  auto value = [&](bool set) { return (set ? w : std::string("0")) + unit; };
+  text.clear();
+  auto add = [&](std::initializer_list<bool> set) {
+    for (const bool s : set) {
+      if (!text.empty()) text += ' ';
+      text += s ? w : std::string_view("0");
+      text += unit;
+    }
+  };
 
-  if (sides == 0xF) return value(true);
-  if (sides == (FrameFlags::Top | FrameFlags::Bottom)) return value(true) + " " + value(false);
-  if (sides == (FrameFlags::Left | FrameFlags::Right)) return value(false) + " " + value(true);
-  if (left == right) return value(top) + " " + value(left) + " " + value(bottom);
-  return value(top) + " " + value(right) + " " + value(bottom) + " " + value(left);
+  if (sides == 0xF) add({true});
+  else if (sides == (FrameFlags::Top | FrameFlags::Bottom)) add({true, false});
+  else if (sides == (FrameFlags::Left | FrameFlags::Right)) add({false, true});
+  else if (left == right) add({top, left, bottom});
+  else add({top, right, bottom, left});
+  return text;
 }
 
 const char* listStyleType(uint16_t listType, uint16_t bulletChar) {
@@ -138,7 +157,8 @@ const char* listStyleType(uint16_t listType, uint16_t bulletChar) {
   return "disc";
 }
 
-void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, bool body) {
+// `text` is room for the values made of several pieces.
+void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, bool body, std::string& text) {
   const uint16_t format = r.paragraphFormat();
   static constexpr const char* kAlign[] = {"left", "right", "center", "justify"};
   CssExporter::pushDeclaration(list, kPropTextAlign, kAlign[(format & ParagraphFormatBits::AlignMask) >> 14]);
@@ -160,10 +180,13 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
   }
 
   if (!body) {
-    CssExporter::pushDeclaration(list, kPropMargin,
-                                 pointText(r.spaceBefore()) + "pt " + pointText(r.rightIndent()) +
-                                     "pt " + pointText(r.spaceAfter()) + "pt " +
-                                     pointText(r.leftIndent()) + "pt");
+    text.clear();
+    for (const int16_t side : {r.spaceBefore(), r.rightIndent(), r.spaceAfter(), r.leftIndent()}) {
+      if (!text.empty()) text += ' ';
+      text += pointText(side);
+      text += "pt";
+    }
+    CssExporter::pushDeclaration(list, kPropMargin, text);
     // List styles get it too: list-style-position keeps only the indent's
     // sign, and the import reads text-indent back into firstLineIndent.
     CssExporter::pushDeclaration(list, kPropTextIndent, pointText(r.firstLineIndent()) + "pt");
@@ -184,8 +207,8 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
     CssExporter::pushDeclaration(list, kPropBorderStyle,
                                  (frame & FrameFlags::Double) ? "double" : "solid");
     const int pixels = roundToInt(twipsToUnits(r.frameLineWidth(), 96.0));
-    CssExporter::pushDeclaration(list, kPropBorderWidth, sideForm(frame, intToString(pixels), "px"));
-    CssExporter::pushDeclaration(list, kPropPadding, sideForm(frame, pointText(r.frameDistance()), "pt"));
+    CssExporter::pushDeclaration(list, kPropBorderWidth, sideForm(frame, intToString(pixels), "px", text));
+    CssExporter::pushDeclaration(list, kPropPadding, sideForm(frame, pointText(r.frameDistance()), "pt", text));
   }
   if (!body && colorsValid && r.paragraphBackground() != BackgroundNone)
     CssExporter::pushDeclaration(list, kPropBackgroundColor, colorText(r.paragraphBackground()));
@@ -197,10 +220,10 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
   }
 }
 
-// The text-decoration value; `underline` and `strikeout` are 0 where they do
-// not count.
-std::string decorationText(uint8_t underline, uint8_t strikeout) {
-  std::string text;
+// The text-decoration value into `text`; `underline` and `strikeout` are 0
+// where they do not count.
+void decorationText(uint8_t underline, uint8_t strikeout, std::string& text) {
+  text.clear();
   if (underline != 0) {
     text = "underline ";
     if (underline & 0x2) text += "double";
@@ -209,10 +232,10 @@ std::string decorationText(uint8_t underline, uint8_t strikeout) {
     if (underline & 0x2) text += ' ';
     text += "line-through";
   }
-  return text;
 }
 
-void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, bool paragraph) {
+// `text` is room for the values made of several pieces.
+void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, bool paragraph, std::string& text) {
   const uint32_t flags = r.charFlags();
   auto applies = [&](uint32_t bit) { return paragraph || (flags & bit); };
 
@@ -228,8 +251,7 @@ void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, 
   const bool underlineCounts = applies(CharAttributeFlags::Underline);
   const bool strikeoutCounts = applies(CharAttributeFlags::Strikeout);
   if (underlineCounts || strikeoutCounts) {
-    std::string text = decorationText(underlineCounts ? r.underline() : 0,
-                                      strikeoutCounts ? r.strikeout() : 0);
+    decorationText(underlineCounts ? r.underline() : 0, strikeoutCounts ? r.strikeout() : 0, text);
     if (text.empty() && !paragraph) text = "none";
     if (!text.empty()) CssExporter::pushDeclaration(list, kPropTextDecoration, text);
   }
@@ -264,11 +286,12 @@ void CssExporter::convertStyle(const uint8_t* bytes) {
   selectors.clear();
   declarations.clear();
 
-  selectors.push_back(CssFactory::makeSimpleSelector(arena, selectorText(record).c_str()));
+  selectorText(record, nameWide_, nameText_);
+  selectors.push_back(CssFactory::makeSimpleSelector(arena, nameText_.c_str()));
   const bool body = isBodyStyle(record);
   const bool paragraph = record.styleKind() == StyleKind::Paragraph;
-  if (paragraph) appendParagraphDeclarations(declarations, record, body);
-  appendCharacterDeclarations(declarations, record, paragraph);
+  if (paragraph) appendParagraphDeclarations(declarations, record, body, valueText_);
+  appendCharacterDeclarations(declarations, record, paragraph, valueText_);
 
   if (declarations.empty()) return;  // a style without declarations makes no rule
   stylesheet_->addRule(CssFactory::instance().makeRule(arena, selectors, declarations));

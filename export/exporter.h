@@ -57,7 +57,7 @@ class CssExporter {
   // Turns one style record into at most one rule of the stylesheet.
   void convertStyle(const uint8_t* record);
   // Appends the declaration that the factory makes of the pair to `list`.
-  static void pushDeclaration(DeclarationList& list, int16_t propertyId, const std::string& value);
+  static void pushDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value);
 
   const Stylesheet& stylesheet() const { return *stylesheet_; }
 
@@ -89,6 +89,10 @@ class CssExporter {
   std::unique_ptr<Stylesheet> stylesheet_;
   SelectorList styleSelectors_;
   DeclarationList styleDeclarations_;
+  // Room for the texts of one style at a time: its name and its values.
+  std::u16string nameWide_;
+  std::string nameText_;
+  std::string valueText_;
 };
 
 // Text forms used by the conversion.

@@ -90,11 +90,10 @@ uint32_t resetEqualFields(const std::array<ReducibleField, N>& fields,
 
 // The record's name, up to its terminator, with A to Z folded, is "body".
 bool isNamedBody(ConstStyleRecordView record) {
-  const std::u16string name = record.name();
-  if (name.size() != 4) return false;
+  if (record.nameLength() != 4) return false;
   static constexpr char16_t kBody[] = u"body";
   for (std::size_t i = 0; i < 4; ++i) {
-    char16_t c = name[i];
+    char16_t c = static_cast<char16_t>(record.nameUnit(i));
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
     if (c != kBody[i]) return false;
   }

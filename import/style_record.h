@@ -298,12 +298,12 @@ class BasicStyleRecordView {
   Byte* faceNameWide() const { return bytes_ + StyleRecord::kFaceNameWide; }
 
   // faceName up to its terminating zero, at most its 32 bytes.
-  std::string faceNameText() const {
+  std::string_view faceNameText() const {
     const char* p = reinterpret_cast<const char*>(faceName());
     const void* zero = std::memchr(p, 0, StyleRecord::kFaceNameSize);
     std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - p)
                          : StyleRecord::kFaceNameSize;
-    return std::string(p, n);
+    return std::string_view(p, n);
   }
 
   // Zero-fills faceName and copies at most 32 bytes of `name` into it (a
@@ -338,16 +338,24 @@ class BasicStyleRecordView {
   // The name's code unit `i` (the caller keeps i below nameSize() / 2).
   uint16_t nameUnit(std::size_t i) const { return readU16(nameBytes() + 2 * i); }
 
-  // The name up to its terminating zero unit, at most nameSize() bytes.
+  // The units of the name before its terminating zero unit, within
+  // nameSize() bytes.
+  std::size_t nameLength() const {
+    const std::size_t units = nameSize() / 2;
+    std::size_t n = 0;
+    while (n < units && nameUnit(n) != 0) ++n;
+    return n;
+  }
+  // The name up to its terminating zero unit, at most nameSize() bytes, into
+  // `out` (whose storage serves again).
+  void readName(std::u16string& out) const {
+    const std::size_t units = nameLength();
+    out.resize(units);
+    for (std::size_t i = 0; i < units; ++i) out[i] = static_cast<char16_t>(nameUnit(i));
+  }
   std::u16string name() const {
     std::u16string out;
-    const std::size_t units = nameSize() / 2;
-    out.reserve(units);
-    for (std::size_t i = 0; i < units; ++i) {
-      const uint16_t unit = nameUnit(i);
-      if (unit == 0) break;
-      out.push_back(static_cast<char16_t>(unit));
-    }
+    readName(out);
     return out;
   }
 
