@@ -5,17 +5,20 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/support/style_table_builder.h"
+#include "tests/windows/filter_dll.h"
 
 namespace {
 
-using ImportFn = uint16_t(WINAPI*)(uint32_t, uint32_t, const char*, HGLOBAL*, uint32_t, uint32_t);
-using ExportFn = uint16_t(WINAPI*)(HGLOBAL, HANDLE, HGLOBAL*, LPVOID, DWORD*);
-using InfoFn = void(WINAPI*)(void*);
+using cssfilter::test::blockOf;
+using cssfilter::test::ExportFn;
+using cssfilter::test::findExport;
+using cssfilter::test::ImportFn;
+using cssfilter::test::InfoFn;
+using cssfilter::test::u32At;
 
 int failures = 0;
 
@@ -24,28 +27,6 @@ void check(bool ok, const char* what) {
     std::printf("FAILED: %s\n", what);
     ++failures;
   }
-}
-
-uint32_t u32At(const uint8_t* p, size_t offset) {
-  return static_cast<uint32_t>(p[offset]) | static_cast<uint32_t>(p[offset + 1]) << 8 |
-         static_cast<uint32_t>(p[offset + 2]) << 16 | static_cast<uint32_t>(p[offset + 3]) << 24;
-}
-
-template <class Fn>
-Fn findExport(HMODULE module, const char* name) {
-  FARPROC proc = GetProcAddress(module, name);
-  if (!proc) std::printf("FAILED: no export named %s\n", name);
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
-}
-
-// A new movable block holding `bytes`, as the host passes its style table.
-HGLOBAL blockOf(const std::vector<uint8_t>& bytes) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.empty() ? 1 : bytes.size());
-  if (h && !bytes.empty()) {
-    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
-    GlobalUnlock(h);
-  }
-  return h;
 }
 
 void checkFilterInfo(InfoFn getFilterInfo) {
