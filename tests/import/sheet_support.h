@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "import/importer.h"
 #include "model/factory.h"
@@ -19,20 +18,31 @@ namespace cssfilter::test {
 
 using DeclarationSpec = std::pair<int16_t, const char*>;
 
-inline std::unique_ptr<Rule> makeTestRule(std::unique_ptr<SelectorList> selectors,
-                                          std::initializer_list<DeclarationSpec> declarations) {
-  auto list = CssFactory::instance().newDeclarationList();
-  for (const DeclarationSpec& d : declarations)
-    list->push_back(CssFactory::makeDeclaration(d.first, d.second));
-  return CssFactory::instance().makeRule(std::move(selectors), std::move(list));
-}
+// A style sheet built rule by rule, everything made in its arena.
+class SheetBuilder {
+ public:
+  Arena& arena() { return sheet_->arena(); }
 
-inline std::unique_ptr<Rule> makeTestRule(std::initializer_list<const char*> names,
-                                          std::initializer_list<DeclarationSpec> declarations) {
-  auto selectors = CssFactory::instance().newSelectorList();
-  for (const char* name : names) selectors->push_back(CssFactory::makeSimpleSelector(name));
-  return makeTestRule(std::move(selectors), declarations);
-}
+  // A rule of `selectors` (taken over) with `declarations`.
+  SheetBuilder& rule(SelectorList& selectors, std::initializer_list<DeclarationSpec> declarations) {
+    DeclarationList list(arena());
+    for (const DeclarationSpec& d : declarations)
+      list.push_back(CssFactory::makeDeclaration(arena(), d.first, d.second));
+    sheet_->addRule(CssFactory::instance().makeRule(arena(), selectors, list));
+    return *this;
+  }
+  // A rule of simple selectors named `names`.
+  SheetBuilder& rule(std::initializer_list<const char*> names, std::initializer_list<DeclarationSpec> declarations) {
+    SelectorList selectors(arena());
+    for (const char* name : names) selectors.push_back(CssFactory::makeSimpleSelector(arena(), name));
+    return rule(selectors, declarations);
+  }
+
+  std::unique_ptr<Stylesheet> take() { return std::move(sheet_); }
+
+ private:
+  std::unique_ptr<Stylesheet> sheet_ = std::make_unique<Stylesheet>();
+};
 
 // A job over `sheet` whose text and result pointer are valid, with its
 // input checked and the sheet in place of a parsed one.
@@ -63,17 +73,9 @@ class SheetImport {
   CssImporter job_;
 };
 
-inline std::unique_ptr<Stylesheet> sheetOf(std::vector<std::unique_ptr<Rule>> rules) {
-  auto sheet = std::make_unique<Stylesheet>();
-  for (auto& rule : rules) sheet->addRule(std::move(rule));
-  return sheet;
-}
-
 // The record of one rule for `name` with `declarations`.
 inline DecodedRecord importOne(const char* name, std::initializer_list<DeclarationSpec> declarations) {
-  std::vector<std::unique_ptr<Rule>> rules;
-  rules.push_back(makeTestRule({name}, declarations));
-  SheetImport import(sheetOf(std::move(rules)));
+  SheetImport import(SheetBuilder().rule({name}, declarations).take());
   DecodedResult result = import.finish();
   EXPECT_EQ(result.records.size(), 1u);
   return result.records.empty() ? DecodedRecord() : result.records[0];

@@ -9,15 +9,16 @@ namespace cssfilter::test {
 namespace {
 
 TEST(ImportSelector, ContextualSelectorGetsOnlyItsMarker) {
-  auto chain = CssFactory::instance().newSelectorList();
-  chain->push_back(CssFactory::makeSimpleSelector("div"));
-  auto selectors = CssFactory::instance().newSelectorList();
-  selectors->push_back(CssFactory::instance().makeContextualSelector(
-      std::move(chain), CssFactory::makeSimpleSelector("p")));
-  std::vector<std::unique_ptr<Rule>> rules;
-  rules.push_back(makeTestRule(std::move(selectors), {{kPropColor, "red"}}));
-  rules.push_back(makeTestRule({""}, {{kPropColor, "red"}}));  // the same (empty) name
-  SheetImport import(sheetOf(std::move(rules)));
+  SheetBuilder sheet;
+  Arena& arena = sheet.arena();
+  SelectorList chain(arena);
+  chain.push_back(CssFactory::makeSimpleSelector(arena, "div"));
+  SelectorList selectors(arena);
+  selectors.push_back(
+      CssFactory::instance().makeContextualSelector(arena, &chain, CssFactory::makeSimpleSelector(arena, "p")));
+  sheet.rule(selectors, {{kPropColor, "red"}});
+  sheet.rule({""}, {{kPropColor, "red"}});  // the same (empty) name
+  SheetImport import(sheet.take());
   const DecodedResult result = import.finish();
 
   ASSERT_EQ(result.records.size(), 1u);
@@ -35,7 +36,7 @@ TEST(ImportSelector, ContextualSelectorGetsOnlyItsMarker) {
 }
 
 TEST(ImportSelector, NullSelectorDoesNothing) {
-  SheetImport import(sheetOf({}));
+  SheetImport import(SheetBuilder().take());
   import.job().importSelector(nullptr);
   EXPECT_EQ(import.job().header().recordCount, 0u);
 }
@@ -105,8 +106,8 @@ TEST(ApplyCharacter, FaceNameWideKeepsItsTerminatorBelow32Units) {
 // The readers through the job, after its last selector was imported.
 class Readers : public ::testing::Test {
  protected:
-  void load(std::vector<std::unique_ptr<Rule>> rules) {
-    import_ = std::make_unique<SheetImport>(sheetOf(std::move(rules)));
+  void load(SheetBuilder& sheet) {
+    import_ = std::make_unique<SheetImport>(sheet.take());
     import_->job().importRules();  // leaves the last name current
   }
   CssImporter& job() { return import_->job(); }
@@ -116,14 +117,14 @@ class Readers : public ::testing::Test {
 };
 
 TEST_F(Readers, BordersReportColoursOfUnborderedSides) {
-  std::vector<std::unique_ptr<Rule>> rules;
-  rules.push_back(makeTestRule({"td"}, {{kPropBorderTopStyle, "solid"},
-                                        {kPropBorderTopColor, "red"},
-                                        {kPropBorderLeftWidth, "2pt"},
-                                        {kPropBorderLeftColor, "blue"},
-                                        {kPropBorderRightWidth, "3pt"},
-                                        {kPropBorderRightStyle, "double"}}));
-  load(std::move(rules));
+  SheetBuilder sheet;
+  sheet.rule({"td"}, {{kPropBorderTopStyle, "solid"},
+                      {kPropBorderTopColor, "red"},
+                      {kPropBorderLeftWidth, "2pt"},
+                      {kPropBorderLeftColor, "blue"},
+                      {kPropBorderRightWidth, "3pt"},
+                      {kPropBorderRightStyle, "double"}});
+  load(sheet);
   BorderInfo info;
   ASSERT_TRUE(job().readBorders(info));
   EXPECT_EQ(info.widths, (SideValues{-1, -1, 60, -1}));
@@ -135,17 +136,17 @@ TEST_F(Readers, BordersReportColoursOfUnborderedSides) {
 }
 
 TEST_F(Readers, LaterBorderDeclarationsReplaceEarlierOnes) {
-  std::vector<std::unique_ptr<Rule>> rules;
-  rules.push_back(makeTestRule({"td"}, {{kPropBorderLeftStyle, "solid"},
-                                        {kPropBorderLeftWidth, "2pt"},
-                                        {kPropBorderLeftColor, "red"},
-                                        {kPropBorderTopStyle, "solid"},
-                                        {kPropBorderTopWidth, "1pt"}}));
-  rules.push_back(makeTestRule({"p"}, {{kPropBorderLeftWidth, "9pt"}}));
-  rules.push_back(makeTestRule({"td"}, {{kPropBorderLeftWidth, "wide"},      // gives -1
-                                        {kPropBorderLeftColor, "nocolour"},  // leaves red
-                                        {kPropBorderTopStyle, "double"}}));
-  load(std::move(rules));
+  SheetBuilder sheet;
+  sheet.rule({"td"}, {{kPropBorderLeftStyle, "solid"},
+                      {kPropBorderLeftWidth, "2pt"},
+                      {kPropBorderLeftColor, "red"},
+                      {kPropBorderTopStyle, "solid"},
+                      {kPropBorderTopWidth, "1pt"}});
+  sheet.rule({"p"}, {{kPropBorderLeftWidth, "9pt"}});
+  sheet.rule({"td"}, {{kPropBorderLeftWidth, "wide"},      // gives -1
+                      {kPropBorderLeftColor, "nocolour"},  // leaves red
+                      {kPropBorderTopStyle, "double"}});
+  load(sheet);
   BorderInfo info;
   // The last selector imported is td, the third rule's.
   ASSERT_TRUE(job().readBorders(info));
@@ -157,9 +158,9 @@ TEST_F(Readers, LaterBorderDeclarationsReplaceEarlierOnes) {
 }
 
 TEST_F(Readers, StyleWithoutBordersReadsNone) {
-  std::vector<std::unique_ptr<Rule>> rules;
-  rules.push_back(makeTestRule({"td"}, {{kPropColor, "red"}}));
-  load(std::move(rules));
+  SheetBuilder sheet;
+  sheet.rule({"td"}, {{kPropColor, "red"}});
+  load(sheet);
   BorderInfo info;
   EXPECT_FALSE(job().readBorders(info));
   EXPECT_EQ(info.widths, (SideValues{-1, -1, -1, -1}));
@@ -171,13 +172,13 @@ TEST_F(Readers, StyleWithoutBordersReadsNone) {
 }
 
 TEST_F(Readers, PaddingsByLaterDeclaration) {
-  std::vector<std::unique_ptr<Rule>> rules;
-  rules.push_back(makeTestRule({"td"}, {{kPropPaddingLeft, "2pt"},
-                                        {kPropPaddingTop, "-2pt"},
-                                        {kPropPaddingRight, "1em"},
-                                        {kPropPaddingBottom, "10%"}}));
-  rules.push_back(makeTestRule({"td"}, {{kPropPaddingLeft, "1em"}}));
-  load(std::move(rules));
+  SheetBuilder sheet;
+  sheet.rule({"td"}, {{kPropPaddingLeft, "2pt"},
+                      {kPropPaddingTop, "-2pt"},
+                      {kPropPaddingRight, "1em"},
+                      {kPropPaddingBottom, "10%"}});
+  sheet.rule({"td"}, {{kPropPaddingLeft, "1em"}});
+  load(sheet);
   SideValues paddings;
   EXPECT_TRUE(job().readPadding(paddings));  // -40 counts
   EXPECT_EQ(paddings, (SideValues{-1, -40, -1, -1}));
@@ -185,10 +186,10 @@ TEST_F(Readers, PaddingsByLaterDeclaration) {
 
 TEST(WorkBuffer, GrowsToExactlyWhatOneRecordNeeds) {
   const std::string longName(32000, 'q');
-  std::vector<std::unique_ptr<Rule>> rules;
-  rules.push_back(makeTestRule({"small"}, {{kPropColor, "red"}}));
-  rules.push_back(makeTestRule({longName.c_str()}, {{kPropOpacity, "0.5"}, {kPropZIndex, "1"}}));
-  SheetImport import(sheetOf(std::move(rules)));
+  SheetBuilder sheet;
+  sheet.rule({"small"}, {{kPropColor, "red"}});
+  sheet.rule({longName.c_str()}, {{kPropOpacity, "0.5"}, {kPropZIndex, "1"}});
+  SheetImport import(sheet.take());
   EXPECT_EQ(import.job().workBufferCapacity(), CssImporter::kWorkBufferSize);
   const DecodedResult result = import.finish();
   ASSERT_EQ(result.records.size(), 2u);

@@ -2,8 +2,8 @@
 // every rule finds, in the same order, each once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,35 +19,36 @@ namespace {
 const std::vector<std::string> kNames = {"p", "P", "p ", "p.a", "p.A", "p#a", "*", "h1", "h1.x",
                                          "div", "div p", "", "li", "ul li", "x"};
 
-std::unique_ptr<Selector> makeSelector(std::mt19937& random) {
+Selector* makeSelector(Arena& arena, std::mt19937& random) {
   CssFactory& factory = CssFactory::instance();
   switch (random() % 6) {
-    case 0: return factory.makeWildcardSelector();
-    case 1: return factory.makeDotSelector("p", random() % 2 ? "a" : "A");
-    case 2: return factory.makeHashSelector("p", "a");
+    case 0: return factory.makeWildcardSelector(arena);
+    case 1: return factory.makeDotSelector(arena, "p", random() % 2 ? "a" : "A");
+    case 2: return factory.makeHashSelector(arena, "p", "a");
     case 3: {
       // A chain answers to its own (empty) text and to its last selector's.
-      auto chain = factory.newSelectorList();
-      chain->push_back(CssFactory::makeSimpleSelector("ul"));
-      std::unique_ptr<Selector> last = CssFactory::makeSimpleSelector(kNames[random() % kNames.size()].c_str());
-      return factory.makeContextualSelector(std::move(chain), std::move(last));
+      SelectorList* chain = factory.newSelectorList(arena);
+      chain->push_back(CssFactory::makeSimpleSelector(arena, "ul"));
+      Selector* last = CssFactory::makeSimpleSelector(arena, kNames[random() % kNames.size()].c_str());
+      return factory.makeContextualSelector(arena, chain, last);
     }
-    default: return CssFactory::makeSimpleSelector(kNames[random() % kNames.size()].c_str());
+    default: return CssFactory::makeSimpleSelector(arena, kNames[random() % kNames.size()].c_str());
   }
 }
 
-std::unique_ptr<Rule> makeRule(std::mt19937& random, int serial) {
-  CssFactory& factory = CssFactory::instance();
-  auto selectors = factory.newSelectorList();
+// A rule in the arena of `sheet`.
+Rule* makeRule(Stylesheet& sheet, std::mt19937& random, int serial) {
+  Arena& arena = sheet.arena();
+  SelectorList* selectors = CssFactory::instance().newSelectorList(arena);
   const unsigned count = random() % 4;  // an empty list now and then
-  for (unsigned i = 0; i < count; ++i) selectors->push_back(makeSelector(random));
-  auto declarations = factory.newDeclarationList();
+  for (unsigned i = 0; i < count; ++i) selectors->push_back(makeSelector(arena, random));
+  DeclarationList* declarations = CssFactory::instance().newDeclarationList(arena);
   const unsigned decls = 1 + random() % 3;
   for (unsigned i = 0; i < decls; ++i) {
     const auto id = static_cast<int16_t>(1 + random() % 6);
-    declarations->push_back(CssFactory::makeDeclaration(id, std::to_string(serial * 10 + i).c_str()));
+    declarations->push_back(CssFactory::makeDeclaration(arena, id, std::to_string(serial * 10 + i).c_str()));
   }
-  return factory.makeRule(std::move(selectors), std::move(declarations));
+  return CssFactory::instance().makeRule(arena, selectors, declarations);
 }
 
 void expectSameResolution(Stylesheet& indexed, Stylesheet& scanned, const std::string& name) {
@@ -66,8 +67,8 @@ TEST(RuleIndexTest, FindsTheRulesOfTheScanOnRandomSheets) {
     const int rules = static_cast<int>(a() % 40);
     b();
     for (int i = 0; i < rules; ++i) {
-      indexed.addRule(makeRule(a, i));
-      scanned.addRule(makeRule(b, i));
+      indexed.addRule(makeRule(indexed, a, i));
+      scanned.addRule(makeRule(scanned, b, i));
     }
     for (const std::string& name : kNames) expectSameResolution(indexed, scanned, name);
     if (HasFailure()) FAIL() << "seed " << seed;
@@ -84,10 +85,14 @@ TEST(RuleIndexTest, DeclarationGroupsHoldWhatTheScanFinds) {
     sheet.ruleLookup = RuleLookup::Scan;
     const int rules = static_cast<int>(random() % 40);
     for (int i = 0; i < rules; ++i) {
-      std::unique_ptr<Rule> rule = makeRule(random, i);
+      Rule* rule = makeRule(sheet, random, i);
       if (random() % 8 == 0) rule->selectors.push_back(nullptr);
-      if (random() % 8 == 0) rule->declarations.insert(rule->declarations.begin(), nullptr);
-      sheet.addRule(std::move(rule));
+      if (random() % 8 == 0) {  // a null declaration first
+        DeclarationList& declarations = rule->declarations;
+        declarations.push_back(nullptr);
+        std::rotate(declarations.begin(), declarations.end() - 1, declarations.end());
+      }
+      sheet.addRule(rule);
       if (random() % 10 == 0) sheet.rules.push_back(nullptr);
     }
     const DeclarationGroups groups = sheet.groupDeclarations();
@@ -145,14 +150,14 @@ TEST(TextNumberingTest, NumbersEachDistinctTextOnce) {
 }
 
 TEST(RuleIndexTest, ARuleNamingATextTwiceCountsOnce) {
-  CssFactory& factory = CssFactory::instance();
-  auto selectors = factory.newSelectorList();
-  selectors->push_back(CssFactory::makeSimpleSelector("p"));
-  selectors->push_back(CssFactory::makeSimpleSelector("p"));
-  auto declarations = factory.newDeclarationList();
-  declarations->push_back(CssFactory::makeDeclaration(32, "red"));
   Stylesheet sheet;
-  sheet.addRule(factory.makeRule(std::move(selectors), std::move(declarations)));
+  Arena& arena = sheet.arena();
+  SelectorList selectors(arena);
+  selectors.push_back(CssFactory::makeSimpleSelector(arena, "p"));
+  selectors.push_back(CssFactory::makeSimpleSelector(arena, "p"));
+  DeclarationList declarations(arena);
+  declarations.push_back(CssFactory::makeDeclaration(arena, 32, "red"));
+  sheet.addRule(CssFactory::instance().makeRule(arena, selectors, declarations));
   EXPECT_EQ(sheet.getDeclarations("p").size(), 1u);
 }
 
@@ -163,8 +168,8 @@ TEST(RuleIndexTest, RulesAddedAfterALookupAreFound) {
   for (int round = 0; round < 5; ++round) {
     for (int i = 0; i < 10; ++i) {
       std::mt19937 copy = random;
-      indexed.addRule(makeRule(random, round * 10 + i));
-      scanned.addRule(makeRule(copy, round * 10 + i));
+      indexed.addRule(makeRule(indexed, random, round * 10 + i));
+      scanned.addRule(makeRule(scanned, copy, round * 10 + i));
     }
     for (const std::string& name : kNames) {
       const std::vector<const Declaration*> a = indexed.getDeclarations(name.c_str());

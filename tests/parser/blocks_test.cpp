@@ -14,7 +14,8 @@ using testing::dumpDeclarations;
 using testing::dumpSelector;
 
 std::string selectorsOf(const std::string& text) {
-    auto list = parseSelectorGroup(text);
+    Arena arena;
+    const SelectorList* list = parseSelectorGroup(arena, text);
     if (!list) return "(none)";
     std::string out;
     for (const auto& selector : *list) out += (out.empty() ? "" : " ") + dumpSelector(*selector);
@@ -61,13 +62,12 @@ TEST(SelectorGroup, SplitsAtCommasAndTidiesEachPiece) {
 }
 
 TEST(SelectorGroup, ClassAndIdPartsAreKeptApart) {
-    auto dot = selectorFromText("p#i.c");
-    auto* d = dynamic_cast<DotSelector*>(dot.get());
+    Arena arena;
+    auto* d = dynamic_cast<DotSelector*>(selectorFromText(arena, "p#i.c"));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->element, "p#i");
     EXPECT_EQ(d->className, "c");
-    auto hash = selectorFromText("#main");
-    auto* h = dynamic_cast<HashSelector*>(hash.get());
+    auto* h = dynamic_cast<HashSelector*>(selectorFromText(arena, "#main"));
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->element, "");
     EXPECT_EQ(h->idName, "main");
@@ -82,7 +82,8 @@ TEST(SelectorGroup, NormalizeLeavesShortPiecesAlone) {
 }
 
 std::string declarationsOf(const std::string& block) {
-    auto list = parseDeclarationBlock(block);
+    Arena arena;
+    const DeclarationList* list = parseDeclarationBlock(arena, block);
     return list ? dumpDeclarations(*list) : "(none)";
 }
 

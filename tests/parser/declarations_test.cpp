@@ -22,7 +22,8 @@ struct Case {
 
 void expectAppended(const std::vector<Case>& cases) {
     for (const auto& c : cases) {
-        DeclarationList list;
+        Arena arena;
+        DeclarationList list(arena);
         addDeclarations(list, c.name, c.value);
         EXPECT_EQ(dumpDeclarations(list), c.appended) << c.name << ": " << c.value;
     }
@@ -125,7 +126,8 @@ TEST(AddDeclarations, BorderShorthands) {
 }
 
 TEST(AddDeclarations, WordOrderWithinABorderDoesNotMatter) {
-    DeclarationList a, b;
+    Arena arena;
+    DeclarationList a(arena), b(arena);
     addDeclarations(a, "border", "red 1px solid 2px");
     addDeclarations(b, "border", "1px 2px solid red");
     EXPECT_EQ(dumpDeclarations(a), dumpDeclarations(b));

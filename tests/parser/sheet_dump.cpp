@@ -29,7 +29,11 @@ std::string dumpSelector(const Selector& selector) {
         case SelectorType::Hash: letter = "H"; break;
         default: break;
     }
-    return std::string(letter) + "[" + selector.text() + "]";
+    std::string out = letter;
+    out += "[";
+    out += selector.text();
+    out += "]";
+    return out;
 }
 
 std::vector<std::string> dumpSheet(const Stylesheet& sheet) {
