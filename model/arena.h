@@ -4,6 +4,7 @@
 // destructor are made here, and nothing here is kept per thread or locked.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -117,9 +118,11 @@ public:
   void reserve(std::size_t count) {
     if (count > capacity_) grow(count);
   }
-  // Takes the elements of `other`, in order, into storage of exactly their
-  // number; `other` is left empty with its storage, ready to be filled again.
+  // Appends the elements of `other`, in order, into new storage of exactly
+  // the size needed; `other` (not this list) is left empty with its storage,
+  // ready to be filled again.
   void takeElements(ArenaVector& other) {
+    assert(&other != this);
     if (other.size_ != 0) {
       const std::size_t total = std::size_t{size_} + other.size_;
       checkCapacity(total);
