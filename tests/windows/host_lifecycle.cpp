@@ -90,7 +90,8 @@ bool loadCallAndUnload(const char* when) {
   auto exportTable = findExport<ExportFn>(module, "ZV_Export");
   const bool imported = import && importsTwoRules(import);
   const bool exported = exportTable && exportsOneRule(exportTable);
-  const bool unloaded = FreeLibrary(module) != 0;
+  // Really gone, not only released: the next cycle loads the DLL afresh.
+  const bool unloaded = FreeLibrary(module) != 0 && GetModuleHandleA("cssfilter.dll") == nullptr;
   if (imported && exported && unloaded) return true;
   std::printf("FAILED: %s: import %s, export %s, FreeLibrary %s\n", when, imported ? "ok" : "failed",
               exported ? "ok" : "failed", unloaded ? "ok" : "failed");
