@@ -108,9 +108,21 @@ void appendDeclaration(std::string& out, Random& random) {
     case 2: out += "background: "; appendColor(out, random); appendf(out, " url(img/bg%u.png) no-repeat", random.below(50)); break;
     case 3: out += "margin: "; appendLength(out, random); out += ' '; appendLength(out, random); break;
     case 4: out += "padding: "; appendLength(out, random); out += ' '; appendLength(out, random); out += ' '; appendLength(out, random); out += ' '; appendLength(out, random); break;
-    case 5: appendf(out, "border: %upx %.*s ", random.below(4), int(random.pick(kBorderStyles).size()), random.pick(kBorderStyles).data()); appendColor(out, random); break;
+    case 5: {
+      const std::string_view style = random.pick(kBorderStyles);
+      appendf(out, "border: %upx %.*s ", random.below(4), int(style.size()), style.data());
+      appendColor(out, random);
+      break;
+    }
     case 6: appendf(out, "border-bottom: %upx solid ", 1 + random.below(3)); appendColor(out, random); break;
-    case 7: appendf(out, "font: %s %upx/1.%u %.*s", random.chance(50) ? "bold" : "italic", 10 + random.below(20), random.below(9), int(random.pick(kFamilies).size()), random.pick(kFamilies).data()); break;
+    case 7: {
+      const char* const weight = random.chance(50) ? "bold" : "italic";
+      const uint32_t size = 10 + random.below(20);
+      const uint32_t leading = random.below(9);
+      const std::string_view family = random.pick(kFamilies);
+      appendf(out, "font: %s %upx/1.%u %.*s", weight, size, leading, int(family.size()), family.data());
+      break;
+    }
     case 8: out += "font-family: "; out += random.pick(kFamilies); break;
     case 9: out += "font-size: "; if (random.chance(30)) out += "small"; else appendLength(out, random); break;
     case 10: out += random.chance(50) ? "font-weight: bold" : "font-weight: 700"; break;
