@@ -137,6 +137,54 @@ bool isAscii(const char* text, size_t bytes) {
   return seen < 0x80;
 }
 
+// Runs iconv over `bytes` bytes of `input`, handing each piece of output to
+// `append`. At a sequence that iconv cannot convert, `substitute(at)` is
+// given its offset, appends what stands for it and returns how many bytes it
+// stands for; iconv then starts again from its initial state after them.
+//
+// One iconv call converts the whole of its input to an intermediate form
+// before the last step, which stops at the first character that it cannot
+// convert: a call over all the rest of a text loses that work at every such
+// character. So each call gets a window of the input. It starts at one unit
+// after such a character and doubles after each call that converts all of it,
+// so that a call never loses more than the calls since the last stop
+// converted: the conversion stays linear whatever the text holds (a UTF-16
+// text of 40 000 CJK characters in code page 1252 took 23 times as many
+// instructions as one of 5 000 with a call over all the rest).
+template <class Append, class Substitute>
+void convertInWindows(iconv_t cd, const char* input, size_t bytes, size_t unitBytes,
+                      const Append& append, const Substitute& substitute) {
+  constexpr size_t kLargestWindow = 2048;
+  char chunk[4096];
+  char* in = const_cast<char*>(input);
+  size_t left = bytes;
+  size_t window = kLargestWindow;
+  while (left > 0) {
+    const size_t given = window < left ? window : left;
+    size_t windowLeft = given;
+    char* o = chunk;
+    size_t outLeft = sizeof chunk;
+    const size_t rc = iconv(cd, &in, &windowLeft, &o, &outLeft);
+    append(chunk, static_cast<size_t>(o - chunk));
+    left -= given - windowLeft;
+    if (rc != static_cast<size_t>(-1)) {
+      window = window < kLargestWindow ? 2 * window : kLargestWindow;
+      continue;
+    }
+    if (errno == E2BIG) continue;
+    // A sequence cut by the window's end: a larger window holds all of it.
+    if (errno == EINVAL && windowLeft < left) {
+      window = 2 * given;
+      continue;
+    }
+    const size_t taken = substitute(static_cast<size_t>(in - input));
+    in += taken;
+    left -= taken;
+    window = unitBytes;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+}
+
 // Converts `bytes` bytes of `text`; false when the code page is unknown.
 bool decode(UINT codePage, const char* text, size_t bytes, std::u16string& out) {
   iconv_t cd = converter(codePage, true);
@@ -146,26 +194,17 @@ bool decode(UINT codePage, const char* text, size_t bytes, std::u16string& out) 
     for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<char16_t>(text[i]);
     return true;
   }
-  char chunk[1024];
-  char* in = const_cast<char*>(text);
-  size_t inLeft = bytes;
-  while (inLeft > 0) {
-    char* o = chunk;
-    size_t outLeft = sizeof chunk;
-    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    appendUnits(out, chunk, static_cast<size_t>(o - chunk));
-    if (rc != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    // An invalid or incomplete sequence: map its first byte alone and go on
-    // with the next byte, so that a stray lead byte never swallows the next
-    // character.
+  // An invalid or incomplete sequence: its first byte is mapped alone and the
+  // conversion goes on with the next byte, so that a stray lead byte never
+  // swallows the next character.
+  const auto substitute = [&](size_t at) {
     char16_t unit;
-    if (!extraUnitFor(codePage, static_cast<unsigned char>(*in), unit)) unit = unicodeDefault(codePage);
+    if (!extraUnitFor(codePage, static_cast<unsigned char>(text[at]), unit)) unit = unicodeDefault(codePage);
     out.push_back(unit);
-    ++in;
-    --inLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
+    return size_t{1};
+  };
+  const auto append = [&](const char* utf16le, size_t n) { appendUnits(out, utf16le, n); };
+  convertInWindows(cd, text, bytes, 1, append, substitute);
   return true;
 }
 
@@ -191,18 +230,9 @@ bool encode(UINT codePage, const char16_t* text, size_t units, const char* defau
     input.push_back(static_cast<char>(text[i] & 0xFF));
     input.push_back(static_cast<char>(text[i] >> 8));
   }
-  char chunk[1024];
-  char* in = input.data();
-  size_t inLeft = input.size();
-  while (inLeft > 0) {
-    char* o = chunk;
-    size_t outLeft = sizeof chunk;
-    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    out.append(chunk, static_cast<size_t>(o - chunk));
-    if (rc != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    // A character the code page cannot hold, or a lone surrogate.
-    const size_t at = static_cast<size_t>(in - input.data()) / 2;
+  // A character the code page cannot hold, or a lone surrogate.
+  const auto substitute = [&](size_t atByte) {
+    const size_t at = atByte / 2;
     char32_t c = text[at];
     size_t take = 1;
     if (isHighSurrogate(text[at]) && at + 1 < units && isLowSurrogate(text[at + 1])) {
@@ -216,10 +246,10 @@ bool encode(UINT codePage, const char16_t* text, size_t units, const char* defau
       out += replacement;
       usedDefault = true;
     }
-    in += take * 2;
-    inLeft -= take * 2;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
+    return take * 2;
+  };
+  const auto append = [&](const char* bytes, size_t n) { out.append(bytes, n); };
+  convertInWindows(cd, input.data(), input.size(), 2, append, substitute);
   return true;
 }
 
