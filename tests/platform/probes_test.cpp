@@ -106,6 +106,36 @@ TEST_F(ProbeMemory, StringProbeWithoutTerminator) {
   EXPECT_TRUE(IsBadStringPtrA(reinterpret_cast<const char*>(UINTPTR_MAX - 4), 0xFFFFFFFF));
 }
 
+// Texts searched in spans that grow with the text: a terminator just before
+// a no-access page where a span would reach past it, and texts longer than
+// the part that is faulted in, ending at the no-access page or running into it.
+TEST(ProbeLongText, StringProbeOverManyPages) {
+  const size_t pages = 160;  // more than is faulted in before the map decides
+  void* p = mmap(nullptr, (pages + 1) * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(p, MAP_FAILED);
+  char* const text = static_cast<char*>(p);
+  char* const edge = text + pages * kPage;  // the first byte that cannot be read
+  ASSERT_EQ(mprotect(edge, kPage, PROT_NONE), 0);
+  std::memset(text, 'a', pages * kPage);
+  const auto probe = [&](size_t readable, UINT_PTR max) {
+    EXPECT_EQ(mprotect(text + readable, edge - (text + readable), PROT_NONE), 0);
+    const bool bad = IsBadStringPtrA(text, max) != FALSE;
+    EXPECT_EQ(mprotect(text, pages * kPage, PROT_READ | PROT_WRITE), 0);
+    return bad;
+  };
+  text[4 * kPage - 1] = '\0';
+  EXPECT_FALSE(probe(4 * kPage, 0xFFFFFFFF)) << "zero in the fourth page, the fifth no-access";
+  text[4 * kPage - 1] = 'a';
+  EXPECT_TRUE(probe(4 * kPage, 0xFFFFFFFF)) << "no zero before the fifth page";
+  EXPECT_FALSE(probe(4 * kPage, 4 * kPage)) << "max ends at the fifth page";
+  EXPECT_TRUE(probe(pages * kPage, 0xFFFFFFFF)) << "no zero in all of it";
+  EXPECT_FALSE(probe(pages * kPage, pages * kPage));
+  EXPECT_TRUE(probe(pages * kPage, pages * kPage + 1));
+  edge[-1] = '\0';
+  EXPECT_FALSE(probe(pages * kPage, 0xFFFFFFFF)) << "zero in the last readable byte";
+  munmap(p, (pages + 1) * kPage);
+}
+
 // Probes follow the memory map as it changes: what a probe found readable or
 // writable a moment ago says nothing about the next probe.
 TEST(ProbeChanges, ProbesSeeMemoryMappedUnmappedAndReprotected) {
