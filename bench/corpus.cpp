@@ -1,5 +1,6 @@
 #include "bench/corpus.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -108,9 +109,21 @@ void appendDeclaration(std::string& out, Random& random) {
     case 2: out += "background: "; appendColor(out, random); appendf(out, " url(img/bg%u.png) no-repeat", random.below(50)); break;
     case 3: out += "margin: "; appendLength(out, random); out += ' '; appendLength(out, random); break;
     case 4: out += "padding: "; appendLength(out, random); out += ' '; appendLength(out, random); out += ' '; appendLength(out, random); out += ' '; appendLength(out, random); break;
-    case 5: appendf(out, "border: %upx %.*s ", random.below(4), int(random.pick(kBorderStyles).size()), random.pick(kBorderStyles).data()); appendColor(out, random); break;
+    case 5: {
+      const std::string_view style = random.pick(kBorderStyles);
+      appendf(out, "border: %upx %.*s ", random.below(4), int(style.size()), style.data());
+      appendColor(out, random);
+      break;
+    }
     case 6: appendf(out, "border-bottom: %upx solid ", 1 + random.below(3)); appendColor(out, random); break;
-    case 7: appendf(out, "font: %s %upx/1.%u %.*s", random.chance(50) ? "bold" : "italic", 10 + random.below(20), random.below(9), int(random.pick(kFamilies).size()), random.pick(kFamilies).data()); break;
+    case 7: {
+      const char* const weight = random.chance(50) ? "bold" : "italic";
+      const uint32_t size = 10 + random.below(20);
+      const uint32_t leading = random.below(9);
+      const std::string_view family = random.pick(kFamilies);
+      appendf(out, "font: %s %upx/1.%u %.*s", weight, size, leading, int(family.size()), family.data());
+      break;
+    }
     case 8: out += "font-family: "; out += random.pick(kFamilies); break;
     case 9: out += "font-size: "; if (random.chance(30)) out += "small"; else appendLength(out, random); break;
     case 10: out += random.chance(50) ? "font-weight: bold" : "font-weight: 700"; break;
@@ -154,7 +167,34 @@ std::string generateStylesheet(std::size_t rules, uint32_t seed) {
   return out;
 }
 
-std::vector<uint8_t> generateStyleTable(std::size_t styles, uint32_t seed) {
+namespace {
+
+// CJK characters of the unified ideographs block, one after another.
+void appendCjk(std::u16string& out, std::size_t count, std::size_t& next) {
+  for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<char16_t>(0x4E00 + next++ % 0x5000));
+}
+
+void appendAscii(std::u16string& out, std::string_view text) { out.append(text.begin(), text.end()); }
+
+using NameOf = std::u16string (*)(std::size_t index, bool paragraph, std::size_t nameUnits);
+
+std::u16string plainName(std::size_t index, bool paragraph, std::size_t) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s %zu", paragraph ? "Para" : "Char", index);
+  return std::u16string(name, name + std::strlen(name));
+}
+
+std::u16string cjkName(std::size_t index, bool, std::size_t nameUnits) {
+  std::u16string name;
+  std::size_t next = index;
+  appendCjk(name, nameUnits, next);
+  char number[24];
+  std::snprintf(number, sizeof number, " %zu", index);
+  appendAscii(name, number);
+  return name;
+}
+
+std::vector<uint8_t> styleTable(std::size_t styles, uint32_t seed, NameOf nameOf, std::size_t nameUnits) {
   Random random(seed);
   // Block header (14 bytes): version, one named entry at offset 14, no fixed
   // entries. The named entry: name length, type 2, 2 unread bytes, "E",
@@ -173,9 +213,7 @@ std::vector<uint8_t> generateStyleTable(std::size_t styles, uint32_t seed) {
 
   for (std::size_t i = 0; i < styles; ++i) {
     const bool paragraph = i < 2 || random.chance(60);
-    char name[32];
-    std::snprintf(name, sizeof name, "%s %zu", paragraph ? "Para" : "Char", i);
-    const std::u16string wide(name, name + std::strlen(name));
+    const std::u16string wide = nameOf(i, paragraph, nameUnits);
     const std::size_t at = b.size();
     b.resize(at + StyleRecord::kFixedPartSize + 2 * (wide.size() + 1), 0);
     StyleRecordView r(b.data() + at);
@@ -220,6 +258,36 @@ std::vector<uint8_t> generateStyleTable(std::size_t styles, uint32_t seed) {
   }
   writeU32(b.data() + section + 4, static_cast<uint32_t>(b.size() - section));
   return b;
+}
+
+}  // namespace
+
+std::vector<uint8_t> generateStyleTable(std::size_t styles, uint32_t seed) {
+  return styleTable(styles, seed, plainName, 0);
+}
+
+std::vector<uint8_t> generateCjkStyleTable(std::size_t styles, std::size_t nameUnits) {
+  return styleTable(styles, 1, cjkName, nameUnits);
+}
+
+std::string generateCjkSheet(std::size_t characters) {
+  constexpr std::size_t kCommentCharacters = 56;
+  constexpr std::size_t kFaceCharacters = 8;
+  std::u16string text = u"\uFEFF";
+  std::size_t next = 0;
+  for (std::size_t rule = 0; next < characters; ++rule) {
+    appendAscii(text, "/* ");
+    appendCjk(text, std::min(kCommentCharacters, characters - next), next);
+    char selector[40];
+    std::snprintf(selector, sizeof selector, " */\n.c%zu { font-family: \"", rule);
+    appendAscii(text, selector);
+    appendCjk(text, std::min(kFaceCharacters, characters - next), next);
+    appendAscii(text, "\"; color: red }\n");
+  }
+  text.push_back(u'\0');
+  std::string bytes(2 * text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) writeU16(reinterpret_cast<uint8_t*>(&bytes[2 * i]), text[i]);
+  return bytes;
 }
 
 }  // namespace cssfilter::bench

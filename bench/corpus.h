@@ -21,4 +21,13 @@ std::string generateStylesheet(std::size_t rules, uint32_t seed = 1);
 // name an earlier style as parent and share part of its attributes.
 std::vector<uint8_t> generateStyleTable(std::size_t styles, uint32_t seed = 1);
 
+// A UTF-16LE style sheet behind its byte-order mark, zero unit included,
+// that holds `characters` CJK characters: rules with a CJK comment and a CJK
+// font name, characters that code page 1252 cannot hold.
+std::string generateCjkSheet(std::size_t characters);
+
+// A style table as generateStyleTable makes it, but each style named by
+// `nameUnits` CJK units and its number.
+std::vector<uint8_t> generateCjkStyleTable(std::size_t styles, std::size_t nameUnits);
+
 }  // namespace cssfilter::bench

@@ -1,5 +1,7 @@
 // Throughput of the import, the parser alone and the export, on generated
-// style sheets and style tables of 1 000, 8 000 and 64 000 rules or styles.
+// style sheets and style tables of 1 000, 8 000 and 64 000 rules or styles;
+// the cost of one import of a 16-byte sheet; and the import and export of
+// CJK text that the ANSI code page cannot hold.
 // Run on one core, e.g. `taskset -c 0 ./cssfilter_bench`.
 #include <benchmark/benchmark.h>
 
@@ -42,12 +44,12 @@ void setRates(benchmark::State& state, double items, const char* itemName, int64
       benchmark::Counter(items * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Import(benchmark::State& state) {
-  const std::string& text = sheetOf(static_cast<std::size_t>(state.range(0)));
+// Imports `text` once per iteration; the record count of the last result.
+uint32_t importEach(benchmark::State& state, const char* text) {
   uint32_t records = 0;
   for (auto _ : state) {
     HGLOBAL result = nullptr;
-    const uint16_t status = ZV_Import(0, 0, text.c_str(), &result, 0, 0);
+    const uint16_t status = ZV_Import(0, 0, text, &result, 0, 0);
     if (status != 0 || result == nullptr) {
       state.SkipWithError("import failed");
       break;
@@ -57,9 +59,34 @@ void BM_Import(benchmark::State& state) {
     GlobalUnlock(result);
     GlobalFree(result);
   }
+  return records;
+}
+
+void BM_Import(benchmark::State& state) {
+  const std::string& text = sheetOf(static_cast<std::size_t>(state.range(0)));
+  const uint32_t records = importEach(state, text.c_str());
   setRates(state, static_cast<double>(state.range(0)), "rules", static_cast<int64_t>(text.size()));
   state.counters["records"] = records;
   state.counters["css_bytes"] = static_cast<double>(text.size());
+}
+
+// The smallest useful sheet: what a call costs beyond reading the text.
+void BM_ImportSmall(benchmark::State& state) {
+  const char* const text = "p { color: red }";
+  const uint32_t records = importEach(state, text);
+  setRates(state, 1, "rules", static_cast<int64_t>(std::strlen(text)));
+  state.counters["records"] = records;
+}
+
+// A UTF-16 sheet of state.range(0) CJK characters in the ANSI code page
+// (1252 unless WINAPI_ACP says otherwise): every character is one the code
+// page cannot hold. Bytes per second are bytes of UTF-16 input.
+void BM_ImportCjk(benchmark::State& state) {
+  const std::string text = generateCjkSheet(static_cast<std::size_t>(state.range(0)));
+  const uint32_t records = importEach(state, text.data());
+  setRates(state, static_cast<double>(state.range(0)), "chars", static_cast<int64_t>(text.size()));
+  state.counters["records"] = records;
+  state.counters["utf16_bytes"] = static_cast<double>(text.size());
 }
 
 void BM_Parse(benchmark::State& state) {
@@ -83,8 +110,8 @@ void BM_Parse(benchmark::State& state) {
   state.counters["parsed_rules"] = static_cast<double>(rules);
 }
 
-void BM_Export(benchmark::State& state) {
-  const std::vector<uint8_t>& table = tableOf(static_cast<std::size_t>(state.range(0)));
+// Exports `table` into a memory block once per iteration; the CSS length.
+DWORD exportEach(benchmark::State& state, const std::vector<uint8_t>& table) {
   HGLOBAL input = GlobalAlloc(GMEM_MOVEABLE, table.size());
   std::memcpy(GlobalLock(input), table.data(), table.size());
   GlobalUnlock(input);
@@ -100,8 +127,24 @@ void BM_Export(benchmark::State& state) {
     GlobalFree(result);
   }
   GlobalFree(input);
+  return length;
+}
+
+void BM_Export(benchmark::State& state) {
+  const std::vector<uint8_t>& table = tableOf(static_cast<std::size_t>(state.range(0)));
+  const DWORD length = exportEach(state, table);
   // Bytes per second here are bytes of CSS written.
   setRates(state, static_cast<double>(state.range(0)), "styles", static_cast<int64_t>(length));
+  state.counters["css_bytes"] = static_cast<double>(length);
+}
+
+// 64 styles whose names are state.range(0) CJK units each, in the ANSI code
+// page. Bytes per second are bytes of the style table read.
+void BM_ExportCjk(benchmark::State& state) {
+  const std::vector<uint8_t> table = generateCjkStyleTable(64, static_cast<std::size_t>(state.range(0)));
+  const DWORD length = exportEach(state, table);
+  setRates(state, 64, "styles", static_cast<int64_t>(table.size()));
+  state.counters["table_bytes"] = static_cast<double>(table.size());
   state.counters["css_bytes"] = static_cast<double>(length);
 }
 
@@ -110,6 +153,9 @@ void BM_Export(benchmark::State& state) {
 BENCHMARK(BM_Parse)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSmall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImportCjk)->Arg(5000)->Arg(40000)->Arg(100000)->Arg(800000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCjk)->Arg(500)->Arg(4000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 }  // namespace cssfilter::bench
 

@@ -122,17 +122,22 @@ void CssImporter::decodeWideText(bool bigEndian) {
     wide[i] = static_cast<char16_t>(bigEndian ? (unit[0] << 8) | unit[1] : readU16(unit));
   }
 
-  // The ANSI form may take more bytes than the text has units (two bytes per
-  // character in a double-byte code page): ask for its size first.
+  // In a single-byte code page the ANSI form takes a byte per unit at most:
+  // one conversion into that much room serves. Where it may take more (two
+  // bytes per character in a double-byte code page) and the room does not
+  // do, the call fails and the text is measured first.
   const int count = static_cast<int>(units);
   const LPCWSTR source = reinterpret_cast<LPCWSTR>(wide.data());  // WCHAR is wchar_t on Windows
-  const int needed =
-      WideCharToMultiByte(CP_ACP, 0, source, count, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) throwError(FilterStatus::BadInput);
-  ansiText = std::make_unique<char[]>(static_cast<std::size_t>(needed));
-  const int written =
-      WideCharToMultiByte(CP_ACP, 0, source, count, ansiText.get(), needed, nullptr, nullptr);
-  if (written <= 0) throwError(FilterStatus::BadInput);
+  ansiText = std::make_unique<char[]>(units);
+  int written = WideCharToMultiByte(CP_ACP, 0, source, count, ansiText.get(), count, nullptr, nullptr);
+  if (written <= 0) {
+    const int needed =
+        WideCharToMultiByte(CP_ACP, 0, source, count, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) throwError(FilterStatus::BadInput);
+    ansiText = std::make_unique<char[]>(static_cast<std::size_t>(needed));
+    written = WideCharToMultiByte(CP_ACP, 0, source, count, ansiText.get(), needed, nullptr, nullptr);
+    if (written <= 0) throwError(FilterStatus::BadInput);
+  }
   text = ansiText.get();
 }
 

@@ -1,8 +1,9 @@
-// Code-page conversion over the C library's iconv. CP_ACP is the layer's
-// ANSI code page: 1252, or the number in WINAPI_ACP, read once at load.
-// Where glibc's tables leave bytes undefined that Windows maps, the Windows
-// mapping is applied; bytes that stay invalid become the code page's Unicode
-// default character, and characters a code page cannot hold its default byte.
+// Code-page conversion: code page 1252 by its table, the others over the C
+// library's iconv. CP_ACP is the layer's ANSI code page: 1252, or the number
+// in WINAPI_ACP, read once at load. Where glibc's tables leave bytes
+// undefined that Windows maps, the Windows mapping is applied; bytes that
+// stay invalid become the code page's Unicode default character, and
+// characters a code page cannot hold its default byte.
 #include "platform/winapi.h"
 
 #include <cerrno>
@@ -25,11 +26,40 @@ struct ByteMapping {
 
 // Single bytes that Windows maps and glibc rejects.
 constexpr ByteMapping kExtraMappings[] = {
-    {1252, 0x81, 0x0081}, {1252, 0x8D, 0x008D}, {1252, 0x8F, 0x008F},
-    {1252, 0x90, 0x0090}, {1252, 0x9D, 0x009D}, {932, 0x80, 0x0080},
-    {932, 0xA0, 0xF8F0},  {932, 0xFD, 0xF8F1},  {932, 0xFE, 0xF8F2},
-    {932, 0xFF, 0xF8F3},
+    {932, 0x80, 0x0080}, {932, 0xA0, 0xF8F0}, {932, 0xFD, 0xF8F1},
+    {932, 0xFE, 0xF8F2}, {932, 0xFF, 0xF8F3},
 };
+
+// Code page 1252: bytes below 0x80 and from 0xA0 on stand for the characters
+// of their codes, those from 0x80 to 0x9F for these (0x81, 0x8D, 0x8F, 0x90
+// and 0x9D, which glibc leaves undefined, for the controls of their codes).
+// A table instead of iconv: a character the code page cannot hold costs a
+// step instead of an iconv call (BM_ImportCjk/800000, a UTF-16 sheet of CJK
+// characters: 75 MB/s instead of 9 MB/s).
+constexpr char16_t k1252From80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t unitOf1252(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? k1252From80[byte - 0x80] : byte;
+}
+
+bool byteOf1252(char16_t unit, unsigned char& byte) {
+  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+    byte = static_cast<unsigned char>(unit);
+    return true;
+  }
+  if (unit > 0x2122) return false;  // the largest in the table
+  for (unsigned char i = 0; i < 32; ++i) {
+    if (k1252From80[i] == unit) {
+      byte = static_cast<unsigned char>(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
 
 bool extraUnitFor(UINT codePage, unsigned char byte, char16_t& unit) {
   for (const ByteMapping& m : kExtraMappings) {
@@ -129,7 +159,7 @@ void appendUnits(std::u16string& out, const char* utf16le, size_t bytes) {
 // Code pages in which every byte below 0x80 is the character of that code
 // (iconv maps them so, byte for byte): text of such bytes alone converts
 // without iconv.
-bool mapsAsciiToItself(UINT codePage) { return codePage == 1252 || codePage == 932 || codePage == kUtf8; }
+bool mapsAsciiToItself(UINT codePage) { return codePage == 932 || codePage == kUtf8; }
 
 bool isAscii(const char* text, size_t bytes) {
   unsigned char seen = 0;
@@ -137,8 +167,62 @@ bool isAscii(const char* text, size_t bytes) {
   return seen < 0x80;
 }
 
+// Runs iconv over `bytes` bytes of `input`, handing each piece of output to
+// `append`. At a sequence that iconv cannot convert, `substitute(at)` is
+// given its offset, appends what stands for it and returns how many bytes it
+// stands for; iconv then starts again from its initial state after them.
+//
+// One iconv call converts the whole of its input to an intermediate form
+// before the last step, which stops at the first character that it cannot
+// convert: a call over all the rest of a text loses that work at every such
+// character. So each call gets a window of the input. It starts at one unit
+// after such a character and doubles after each call that converts all of it,
+// so that a call never loses more than the calls since the last stop
+// converted: the conversion stays linear whatever the text holds (UTF-16
+// CJK text in code page 1252 through iconv, BM_ImportCjk: 8 times the
+// characters took 14 times the instructions with a call over all the rest,
+// 7.9 times with windows).
+template <class Append, class Substitute>
+void convertInWindows(iconv_t cd, const char* input, size_t bytes, size_t unitBytes,
+                      const Append& append, const Substitute& substitute) {
+  constexpr size_t kLargestWindow = 2048;
+  char chunk[4096];
+  char* in = const_cast<char*>(input);
+  size_t left = bytes;
+  size_t window = kLargestWindow;
+  while (left > 0) {
+    const size_t given = window < left ? window : left;
+    size_t windowLeft = given;
+    char* o = chunk;
+    size_t outLeft = sizeof chunk;
+    const size_t rc = iconv(cd, &in, &windowLeft, &o, &outLeft);
+    append(chunk, static_cast<size_t>(o - chunk));
+    left -= given - windowLeft;
+    if (rc != static_cast<size_t>(-1)) {
+      window = window < kLargestWindow ? 2 * window : kLargestWindow;
+      continue;
+    }
+    if (errno == E2BIG) continue;
+    // A sequence cut by the window's end: a larger window holds all of it.
+    if (errno == EINVAL && windowLeft < left) {
+      window = 2 * given;
+      continue;
+    }
+    const size_t taken = substitute(static_cast<size_t>(in - input));
+    in += taken;
+    left -= taken;
+    window = unitBytes;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+}
+
 // Converts `bytes` bytes of `text`; false when the code page is unknown.
 bool decode(UINT codePage, const char* text, size_t bytes, std::u16string& out) {
+  if (codePage == 1252) {
+    out.resize(bytes);
+    for (size_t i = 0; i < bytes; ++i) out[i] = unitOf1252(static_cast<unsigned char>(text[i]));
+    return true;
+  }
   iconv_t cd = converter(codePage, true);
   if (cd == kNoConverter) return false;
   if (mapsAsciiToItself(codePage) && isAscii(text, bytes)) {
@@ -146,37 +230,49 @@ bool decode(UINT codePage, const char* text, size_t bytes, std::u16string& out) 
     for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<char16_t>(text[i]);
     return true;
   }
-  char chunk[1024];
-  char* in = const_cast<char*>(text);
-  size_t inLeft = bytes;
-  while (inLeft > 0) {
-    char* o = chunk;
-    size_t outLeft = sizeof chunk;
-    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    appendUnits(out, chunk, static_cast<size_t>(o - chunk));
-    if (rc != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    // An invalid or incomplete sequence: map its first byte alone and go on
-    // with the next byte, so that a stray lead byte never swallows the next
-    // character.
+  // An invalid or incomplete sequence: its first byte is mapped alone and the
+  // conversion goes on with the next byte, so that a stray lead byte never
+  // swallows the next character.
+  const auto substitute = [&](size_t at) {
     char16_t unit;
-    if (!extraUnitFor(codePage, static_cast<unsigned char>(*in), unit)) unit = unicodeDefault(codePage);
+    if (!extraUnitFor(codePage, static_cast<unsigned char>(text[at]), unit)) unit = unicodeDefault(codePage);
     out.push_back(unit);
-    ++in;
-    --inLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
+    return size_t{1};
+  };
+  const auto append = [&](const char* utf16le, size_t n) { appendUnits(out, utf16le, n); };
+  convertInWindows(cd, text, bytes, 1, append, substitute);
   return true;
 }
 
 bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// The units that stand for one character at `at`: two for a surrogate pair.
+size_t unitsOfCharacter(const char16_t* text, size_t units, size_t at) {
+  return isHighSurrogate(text[at]) && at + 1 < units && isLowSurrogate(text[at + 1]) ? 2 : 1;
+}
+
+// Code page 1252 by its table: a character it cannot hold, a lone surrogate
+// included, becomes one `replacement`.
+void encode1252(const char16_t* text, size_t units, const std::string& replacement,
+                std::string& out, bool& usedDefault) {
+  out.reserve(units);
+  for (size_t at = 0; at < units;) {
+    unsigned char byte;
+    if (byteOf1252(text[at], byte)) {
+      out.push_back(static_cast<char>(byte));
+      ++at;
+    } else {
+      out += replacement;
+      usedDefault = true;
+      at += unitsOfCharacter(text, units, at);
+    }
+  }
+}
+
 // Converts `units` units of `text`; false when the code page is unknown.
 bool encode(UINT codePage, const char16_t* text, size_t units, const char* defaultChar,
             std::string& out, bool& usedDefault) {
-  iconv_t cd = converter(codePage, false);
-  if (cd == kNoConverter) return false;
   std::string replacement;
   if (codePage == kUtf8) {
     replacement = "\xEF\xBF\xBD";  // a lone surrogate becomes U+FFFD
@@ -185,30 +281,25 @@ bool encode(UINT codePage, const char16_t* text, size_t units, const char* defau
   } else {
     replacement = "?";
   }
+  if (codePage == 1252) {
+    encode1252(text, units, replacement, out, usedDefault);
+    return true;
+  }
+  iconv_t cd = converter(codePage, false);
+  if (cd == kNoConverter) return false;
   std::string input;  // UTF-16LE bytes
   input.reserve(units * 2);
   for (size_t i = 0; i < units; ++i) {
     input.push_back(static_cast<char>(text[i] & 0xFF));
     input.push_back(static_cast<char>(text[i] >> 8));
   }
-  char chunk[1024];
-  char* in = input.data();
-  size_t inLeft = input.size();
-  while (inLeft > 0) {
-    char* o = chunk;
-    size_t outLeft = sizeof chunk;
-    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    out.append(chunk, static_cast<size_t>(o - chunk));
-    if (rc != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    // A character the code page cannot hold, or a lone surrogate.
-    const size_t at = static_cast<size_t>(in - input.data()) / 2;
-    char32_t c = text[at];
-    size_t take = 1;
-    if (isHighSurrogate(text[at]) && at + 1 < units && isLowSurrogate(text[at + 1])) {
-      c = 0x10000 + ((static_cast<char32_t>(text[at]) - 0xD800) << 10) + (text[at + 1] - 0xDC00);
-      take = 2;
-    }
+  // A character the code page cannot hold, or a lone surrogate.
+  const auto substitute = [&](size_t atByte) {
+    const size_t at = atByte / 2;
+    const size_t take = unitsOfCharacter(text, units, at);
+    const char32_t c = take == 1 ? text[at]
+                                 : 0x10000 + ((static_cast<char32_t>(text[at]) - 0xD800) << 10) +
+                                       (text[at + 1] - 0xDC00);
     unsigned char byte;
     if (extraByteFor(codePage, c, byte)) {
       out.push_back(static_cast<char>(byte));
@@ -216,10 +307,10 @@ bool encode(UINT codePage, const char16_t* text, size_t units, const char* defau
       out += replacement;
       usedDefault = true;
     }
-    in += take * 2;
-    inLeft -= take * 2;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
+    return take * 2;
+  };
+  const auto append = [&](const char* bytes, size_t n) { out.append(bytes, n); };
+  convertInWindows(cd, input.data(), input.size(), 2, append, substitute);
   return true;
 }
 

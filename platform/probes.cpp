@@ -1,11 +1,18 @@
-// Pointer probes. Access rights come from the process's own memory map
-// (/proc/self/maps), so a probe never touches memory that is not mapped
-// readable and never writes to what it probes.
+// Pointer probes. A probe first asks the kernel to fault the range's pages in
+// for the access (madvise MADV_POPULATE_READ or MADV_POPULATE_WRITE): that
+// succeeds only when every page is mapped with the access, changes no byte,
+// and costs one system call. Where it fails (memory not mapped or without the
+// access, but also special mappings that cannot be faulted in, such as a file
+// mapping past the file's end, or kernels without these requests), the
+// process's own memory map (/proc/self/maps) decides. Either way a probe
+// never touches memory that is not mapped with the access and never writes
+// to what it probes.
 #include "platform/winapi.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace cssfilter::platform {
@@ -103,8 +110,9 @@ bool allows(const Region& region, Access access) {
   return access == Access::Read ? region.readable : region.writable;
 }
 
-// True when every byte of [start, end) lies in mapped memory with the access.
-bool rangeAllows(uintptr_t start, uintptr_t end, Access access) {
+// True when every byte of [start, end) lies in mapped memory with the access,
+// by the memory map.
+bool mapAllows(uintptr_t start, uintptr_t end, Access access) {
   MemoryMap map;
   Region region;
   uintptr_t cursor = start;
@@ -115,6 +123,22 @@ bool rangeAllows(uintptr_t start, uintptr_t end, Access access) {
     cursor = region.end;
   }
   return false;
+}
+
+uintptr_t pageSize() { return static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)); }
+
+// True when the kernel faults in every page of [start, end) for the access,
+// which it does only for pages mapped with it. False says nothing more: the
+// memory map has the answer then. Writable pages are made ready for writing
+// (a shared copy is copied, as a first write would), but no byte changes.
+bool faultsIn(uintptr_t start, uintptr_t end, Access access) {
+  const uintptr_t first = start & ~(pageSize() - 1);
+  const int advice = access == Access::Read ? MADV_POPULATE_READ : MADV_POPULATE_WRITE;
+  return ::madvise(reinterpret_cast<void*>(first), end - first, advice) == 0;
+}
+
+bool rangeAllows(uintptr_t start, uintptr_t end, Access access) {
+  return faultsIn(start, end, access) || mapAllows(start, end, access);
 }
 
 bool isBadRange(const void* p, UINT_PTR bytes, Access access) {
@@ -159,6 +183,23 @@ __attribute__((no_sanitize("address"))) bool findZero(uintptr_t start, uintptr_t
 #endif
 }
 
+// IsBadStringPtrA by the memory map alone, from `cursor` on: the regions that
+// hold [cursor, limit) are searched in turn for the terminator.
+BOOL mapFindsBadString(uintptr_t cursor, uintptr_t limit, bool wraps) {
+  MemoryMap map;
+  Region region;
+  while (map.next(region)) {
+    if (region.end <= cursor) continue;
+    if (region.start > cursor || !region.readable) return TRUE;
+    const uintptr_t stop = region.end < limit ? region.end : limit;
+    uintptr_t zero = 0;
+    if (findZero(cursor, stop, zero)) return FALSE;
+    if (stop == limit) return wraps ? TRUE : FALSE;
+    cursor = stop;
+  }
+  return TRUE;
+}
+
 }  // namespace
 }  // namespace cssfilter::platform
 
@@ -175,27 +216,33 @@ BOOL WINAPI IsBadWritePtr(void* p, UINT_PTR bytes) {
 }
 
 // Bad when a byte up to the terminating zero, or up to `max` bytes when no
-// zero comes first, is not readable. Readable regions are scanned in turn,
-// only as far as the first zero.
+// zero comes first, is not readable. The text is faulted in and searched a
+// span at a time, as far as the first zero: the rest of the first page, then
+// spans that double. Past its first 256 KB, and wherever a span cannot be
+// faulted in, the memory map decides the rest: faulting in a page costs
+// about 0.8 us, reading the map about 100 us (a 13 MB text: 0.4 ms so, as
+// by the map alone; 1.1 ms faulting all of it in, 5.7 ms a page at a time).
 BOOL WINAPI IsBadStringPtrA(LPCSTR text, UINT_PTR max) {
   if (max == 0) return FALSE;
   if (text == nullptr) return TRUE;
   const uintptr_t start = reinterpret_cast<uintptr_t>(text);
   const bool wraps = max > UINTPTR_MAX - start;
   const uintptr_t limit = wraps ? UINTPTR_MAX : start + max;  // exclusive
-  MemoryMap map;
-  Region region;
+  constexpr uintptr_t kFaultedInBytes = uintptr_t{256} << 10;
+  const uintptr_t page = pageSize();
+  uintptr_t span = page;
   uintptr_t cursor = start;
-  while (map.next(region)) {
-    if (region.end <= cursor) continue;
-    if (region.start > cursor || !region.readable) return TRUE;
-    const uintptr_t stop = region.end < limit ? region.end : limit;
+  while (cursor - start < kFaultedInBytes) {
+    const uintptr_t spanStart = cursor & ~(page - 1);
+    const uintptr_t stop = span > limit - spanStart ? limit : spanStart + span;
+    if (!faultsIn(cursor, stop, Access::Read)) break;
     uintptr_t zero = 0;
     if (findZero(cursor, stop, zero)) return FALSE;
     if (stop == limit) return wraps ? TRUE : FALSE;
     cursor = stop;
+    span *= 2;
   }
-  return TRUE;
+  return mapFindsBadString(cursor, limit, wraps);
 }
 
 }  // extern "C"

@@ -1,7 +1,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <iconv.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +141,195 @@ TEST(CodePages, InvalidArgumentsFail) {
   EXPECT_EQ(WideCharToMultiByte(1252, 0, u"abc", 0, narrow, 8, nullptr, nullptr), 0);
   EXPECT_EQ(WideCharToMultiByte(1252, 0, u"abc", -1, narrow, -1, nullptr, nullptr), 0);
   EXPECT_EQ(WideCharToMultiByte(12345, 0, u"abc", -1, narrow, 8, nullptr, nullptr), 0);
+}
+
+// The conversions as they were when every stop at a character that iconv
+// cannot convert meant one iconv call over all the rest of the text: slow on
+// such text, but plainly right. The layer must agree with them byte for byte.
+namespace reference {
+
+struct Extra {
+  UINT cp;
+  unsigned char byte;
+  char16_t unit;
+};
+constexpr Extra kExtras[] = {{1252, 0x81, 0x0081}, {1252, 0x8D, 0x008D}, {1252, 0x8F, 0x008F},
+                             {1252, 0x90, 0x0090}, {1252, 0x9D, 0x009D}, {932, 0x80, 0x0080},
+                             {932, 0xA0, 0xF8F0},  {932, 0xFD, 0xF8F1},  {932, 0xFE, 0xF8F2},
+                             {932, 0xFF, 0xF8F3}};
+
+std::string iconvName(UINT cp) { return cp == 65001 ? "UTF-8" : "CP" + std::to_string(cp); }
+
+// Runs iconv over all of `input` after each stop; `stop(at)` handles the
+// sequence at byte `at` and returns how many bytes it takes.
+template <class Append, class Stop>
+bool convert(const char* to, const char* from, std::string input, Append append, Stop stop) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  char chunk[1024];
+  char* in = input.data();
+  size_t left = input.size();
+  while (left > 0) {
+    char* o = chunk;
+    size_t outLeft = sizeof chunk;
+    const size_t rc = iconv(cd, &in, &left, &o, &outLeft);
+    append(chunk, static_cast<size_t>(o - chunk));
+    if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    const size_t taken = stop(static_cast<size_t>(in - input.data()));
+    in += taken;
+    left -= taken;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return true;
+}
+
+// MultiByteToWideChar of all of `bytes`, or "(failed)".
+std::u16string toWide(UINT cp, const std::string& bytes) {
+  std::u16string out;
+  const auto append = [&](const char* p, size_t n) {
+    for (size_t i = 0; i + 1 < n; i += 2)
+      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[i]) | static_cast<unsigned char>(p[i + 1]) << 8));
+  };
+  const auto stop = [&](size_t at) {
+    char16_t unit = cp == 932 ? 0x30FB : 0xFFFD;
+    for (const Extra& e : kExtras)
+      if (e.cp == cp && e.byte == static_cast<unsigned char>(bytes[at])) unit = e.unit;
+    out.push_back(unit);
+    return size_t{1};
+  };
+  if (!convert("UTF-16LE", iconvName(cp).c_str(), bytes, append, stop)) return u"(failed)";
+  return out;
+}
+
+// WideCharToMultiByte of all of `units`, or "(failed)"; `usedDefault` as the call sets it.
+std::string toNarrow(UINT cp, const std::u16string& units, const char* defaultChar, bool& usedDefault) {
+  std::string replacement = cp == 65001 ? "\xEF\xBF\xBD" : "?";
+  if (cp != 65001 && defaultChar && *defaultChar) replacement.assign(defaultChar, defaultChar[1] ? 2 : 1);
+  std::string input;
+  for (char16_t u : units) {
+    input.push_back(static_cast<char>(u & 0xFF));
+    input.push_back(static_cast<char>(u >> 8));
+  }
+  std::string out;
+  usedDefault = false;
+  const auto append = [&](const char* p, size_t n) { out.append(p, n); };
+  const auto stop = [&](size_t atByte) {
+    const size_t at = atByte / 2;
+    char32_t c = units[at];
+    size_t take = 1;
+    if (units[at] >= 0xD800 && units[at] <= 0xDBFF && at + 1 < units.size() && units[at + 1] >= 0xDC00 &&
+        units[at + 1] <= 0xDFFF) {
+      c = 0x10000 + ((static_cast<char32_t>(units[at]) - 0xD800) << 10) + (units[at + 1] - 0xDC00);
+      take = 2;
+    }
+    for (const Extra& e : kExtras) {
+      if (e.cp == cp && e.unit == c) {
+        out.push_back(static_cast<char>(e.byte));
+        return take * 2;
+      }
+    }
+    out += replacement;
+    usedDefault = true;
+    return take * 2;
+  };
+  if (!convert(iconvName(cp).c_str(), "UTF-16LE", input, append, stop)) return "(failed)";
+  return out;
+}
+
+}  // namespace reference
+
+// xorshift32, for inputs that are the same in every run.
+struct Random {
+  uint32_t state;
+  uint32_t below(uint32_t n) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state % n;
+  }
+};
+
+// Runs of one kind of unit, long and short, so that conversions stop often,
+// rarely and at every distance from each other: ASCII, Latin-1, the 1252
+// punctuation, C1 controls, kana and CJK, half-width kana, the 932 private-use
+// extras, surrogate pairs, lone surrogates of either half, U+FEFF and zeros.
+std::u16string trickyUnits(uint32_t seed, size_t units) {
+  const std::pair<char16_t, uint32_t> kinds[] = {
+      {u'a', 26},    {0x00E0, 32}, {0x2013, 12}, {0x0080, 32}, {0x3041, 80}, {0x4E00, 2000},
+      {0xFF71, 40},  {0xF8F0, 4},  {0xD83D, 1},  {0xDC00, 64}, {0xD800, 16}, {0xFEFF, 1},
+      {0x0000, 1},   {0x20AC, 1},  {0x0152, 2},  {0x00A0, 96}};
+  Random random{seed};
+  std::u16string out;
+  while (out.size() < units) {
+    const auto& [base, span] = kinds[random.below(std::size(kinds))];
+    const uint32_t run = random.below(4) == 0 ? 1 + random.below(1500) : 1 + random.below(6);
+    for (uint32_t i = 0; i < run && out.size() < units; ++i) {
+      out.push_back(static_cast<char16_t>(base + random.below(span)));
+      if (base == 0xD83D) out.push_back(static_cast<char16_t>(0xDE00 + random.below(64)));  // a pair
+    }
+  }
+  return out;
+}
+
+// Bytes in runs of one kind: ASCII, high bytes, lead bytes of double-byte
+// code pages with and without valid trail bytes, UTF-8 sequences whole,
+// cut and overlong, and lone continuation bytes.
+std::string trickyBytes(uint32_t seed, size_t bytes) {
+  const std::vector<std::string> kinds = {"a", "\xE9", "\x81", "\x82\xA0", "\x88\x9F", "\x81 ", "\xB1",
+                                          "\xC3\xA9", "\xE2\x82\xAC", "\xE2\x82", "\xF0\x9F\x98\x80",
+                                          "\xC0\xAF", "\x80", "\xFF", "\xA0", "\xFD", "\x9D", "\0"s};
+  Random random{seed};
+  std::string out;
+  while (out.size() < bytes) {
+    const std::string& kind = kinds[random.below(static_cast<uint32_t>(kinds.size()))];
+    const uint32_t run = random.below(4) == 0 ? 1 + random.below(1500) : 1 + random.below(6);
+    for (uint32_t i = 0; i < run; ++i) out += kind;
+  }
+  return out;
+}
+
+// Conversions agree with the reference on text of every kind, in the code
+// pages that the layer converts by table (1252) and by iconv, one of these
+// with combining sequences (1258).
+TEST(CodePages, ConversionsAgreeWithTheReference) {
+  const UINT codePages[] = {1252, 932, 65001, 1251, 1258, 936};
+  const char* defaults[] = {nullptr, "*", "\x81\x40"};
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    const std::u16string units = trickyUnits(seed, 200 + 700 * seed);
+    const std::string bytes = trickyBytes(seed, 200 + 700 * seed);
+    for (UINT cp : codePages) {
+      const int length = static_cast<int>(units.size());
+      const char* defaultChar = defaults[seed % std::size(defaults)];
+      bool expectedDefault = false;
+      const std::string expected = reference::toNarrow(cp, units, defaultChar, expectedDefault);
+      BOOL used = 7;
+      EXPECT_EQ(toNarrow(cp, units, length, &used, defaultChar), expected) << cp << " seed " << seed;
+      if (cp != 65001) {
+        EXPECT_EQ(used != FALSE, expectedDefault) << cp << " seed " << seed;
+      }
+      EXPECT_EQ(toWide(cp, bytes, static_cast<int>(bytes.size())), reference::toWide(cp, bytes))
+          << cp << " seed " << seed;
+    }
+  }
+}
+
+// Code page 1252 agrees with the reference on every unit, every surrogate
+// pair's first half followed by each kind of unit, and every byte.
+TEST(CodePages, CodePage1252AgreesWithTheReferenceOnEveryUnit) {
+  std::u16string units;
+  for (uint32_t u = 1; u <= 0xFFFF; ++u) {
+    units.push_back(static_cast<char16_t>(u));
+    units.push_back(u'a');
+  }
+  units += u"\xD800\xDC00\xDBFF\xDFFF\xD800\xD800\xDC00\xDC00";
+  units.push_back(0xD800);  // a high surrogate at the end
+  bool expectedDefault = false;
+  EXPECT_EQ(toNarrow(1252, units, static_cast<int>(units.size())),
+            reference::toNarrow(1252, units, nullptr, expectedDefault));
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  EXPECT_EQ(toWide(1252, bytes, static_cast<int>(bytes.size())), reference::toWide(1252, bytes));
 }
 
 std::string selfPath() {

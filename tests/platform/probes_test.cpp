@@ -1,6 +1,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -103,6 +104,83 @@ TEST_F(ProbeMemory, StringProbeWithoutTerminator) {
   } cases[] = {{0xFFFFFFFF, true}, {11, true}, {10, false}, {1, false}};
   for (const auto& c : cases) EXPECT_EQ(IsBadStringPtrA(text, c.max) != FALSE, c.bad) << c.max;
   EXPECT_TRUE(IsBadStringPtrA(reinterpret_cast<const char*>(UINTPTR_MAX - 4), 0xFFFFFFFF));
+}
+
+// Texts searched in spans that grow with the text: a terminator just before
+// a no-access page where a span would reach past it, and texts longer than
+// the part that is faulted in, ending at the no-access page or running into it.
+TEST(ProbeLongText, StringProbeOverManyPages) {
+  const size_t pages = 160;  // more than is faulted in before the map decides
+  void* p = mmap(nullptr, (pages + 1) * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(p, MAP_FAILED);
+  char* const text = static_cast<char*>(p);
+  char* const edge = text + pages * kPage;  // the first byte that cannot be read
+  ASSERT_EQ(mprotect(edge, kPage, PROT_NONE), 0);
+  std::memset(text, 'a', pages * kPage);
+  const auto probe = [&](size_t readable, UINT_PTR max) {
+    EXPECT_EQ(mprotect(text + readable, edge - (text + readable), PROT_NONE), 0);
+    const bool bad = IsBadStringPtrA(text, max) != FALSE;
+    EXPECT_EQ(mprotect(text, pages * kPage, PROT_READ | PROT_WRITE), 0);
+    return bad;
+  };
+  text[4 * kPage - 1] = '\0';
+  EXPECT_FALSE(probe(4 * kPage, 0xFFFFFFFF)) << "zero in the fourth page, the fifth no-access";
+  text[4 * kPage - 1] = 'a';
+  EXPECT_TRUE(probe(4 * kPage, 0xFFFFFFFF)) << "no zero before the fifth page";
+  EXPECT_FALSE(probe(4 * kPage, 4 * kPage)) << "max ends at the fifth page";
+  EXPECT_TRUE(probe(pages * kPage, 0xFFFFFFFF)) << "no zero in all of it";
+  EXPECT_FALSE(probe(pages * kPage, pages * kPage));
+  EXPECT_TRUE(probe(pages * kPage, pages * kPage + 1));
+  edge[-1] = '\0';
+  EXPECT_FALSE(probe(pages * kPage, 0xFFFFFFFF)) << "zero in the last readable byte";
+  munmap(p, (pages + 1) * kPage);
+}
+
+// Probes follow the memory map as it changes: what a probe found readable or
+// writable a moment ago says nothing about the next probe.
+TEST(ProbeChanges, ProbesSeeMemoryMappedUnmappedAndReprotected) {
+  void* p = mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(p, MAP_FAILED);
+  char* const page = static_cast<char*>(p);
+  const auto probe = [&](const char* step, bool badRead, bool badWrite) {
+    EXPECT_EQ(IsBadReadPtr(page, kPage) != FALSE, badRead) << step;
+    EXPECT_EQ(IsBadWritePtr(page, kPage) != FALSE, badWrite) << step;
+    EXPECT_EQ(IsBadStringPtrA(page, 0xFFFFFFFF) != FALSE, badRead) << step;
+  };
+  // Not yet touched: the pages are mapped, though nothing backs them yet.
+  probe("fresh mapping", false, false);
+  page[kPage] = 'x';
+  ASSERT_EQ(mprotect(page, kPage, PROT_READ), 0);
+  probe("made read-only", false, true);
+  ASSERT_EQ(mprotect(page, kPage, PROT_NONE), 0);
+  probe("made no-access", true, true);
+  ASSERT_EQ(mprotect(page, kPage, PROT_READ | PROT_WRITE), 0);
+  probe("made read-write again", false, false);
+  ASSERT_EQ(munmap(page, kPage), 0);
+  probe("unmapped", true, true);
+  EXPECT_FALSE(IsBadReadPtr(page + kPage, kPage)) << "the page after it stays";
+  void* again = mmap(page, kPage, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  ASSERT_EQ(again, static_cast<void*>(page));
+  probe("mapped again, read-only", false, true);
+  EXPECT_EQ(page[kPage], 'x') << "no probe writes";
+  munmap(page, 2 * kPage);
+}
+
+// Pages that a read cannot fault in although the map calls them readable: a
+// file mapping past the file's end. The map decides, as for any other page.
+TEST(ProbeChanges, MappingPastTheFilesEndIsAsTheMapSays) {
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(ftruncate(fileno(file), static_cast<off_t>(kPage)), 0);
+  void* p = mmap(nullptr, 2 * kPage, PROT_READ, MAP_SHARED, fileno(file), 0);
+  ASSERT_NE(p, MAP_FAILED);
+  char* const pastEnd = static_cast<char*>(p) + kPage;
+  EXPECT_FALSE(IsBadReadPtr(p, 2 * kPage));
+  EXPECT_FALSE(IsBadReadPtr(pastEnd, 1));
+  EXPECT_TRUE(IsBadWritePtr(pastEnd, 1));
+  EXPECT_FALSE(IsBadStringPtrA(static_cast<char*>(p), 0xFFFFFFFF)) << "the file's bytes are zeros";
+  munmap(p, 2 * kPage);
+  std::fclose(file);
 }
 
 // A heap text next to its allocator's guard bytes: probing stays silent
