@@ -102,7 +102,8 @@ void CssImporter::checkInput() {
   if (mark == kMarkLittleEndian || mark == kMarkBigEndian)
     decodeWideText(mark == kMarkBigEndian);
 
-  workBuffer = std::make_unique<uint8_t[]>(kWorkBufferSize);
+  // Not zeroed: only the bytes of appended records are ever read.
+  workBuffer = std::make_unique_for_overwrite<uint8_t[]>(kWorkBufferSize);
   workCapacity = kWorkBufferSize;
   workUsed = 0;
   recordStart = 0;
@@ -238,7 +239,7 @@ void CssImporter::append(const void* data, uint32_t n) {
     if (needed > workCapacity) {
       // One record alone outgrows the buffer: grow to exactly what it needs.
       if (needed > std::numeric_limits<uint32_t>::max()) throwError(FilterStatus::OutOfMemory);
-      auto grown = std::make_unique<uint8_t[]>(static_cast<std::size_t>(needed));
+      auto grown = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(needed));
       std::memcpy(grown.get(), workBuffer.get(), workUsed);
       workBuffer = std::move(grown);
       workCapacity = static_cast<uint32_t>(needed);
