@@ -349,9 +349,14 @@ class BasicStyleRecordView {
   // The name up to its terminating zero unit, at most nameSize() bytes, into
   // `out` (whose storage serves again).
   void readName(std::u16string& out) const {
-    const std::size_t units = nameLength();
-    out.resize(units);
-    for (std::size_t i = 0; i < units; ++i) out[i] = static_cast<char16_t>(nameUnit(i));
+    const std::size_t units = nameSize() / 2;
+    out.clear();
+    out.reserve(units);
+    for (std::size_t i = 0; i < units; ++i) {
+      const uint16_t unit = nameUnit(i);
+      if (unit == 0) break;
+      out.push_back(static_cast<char16_t>(unit));
+    }
   }
   std::u16string name() const {
     std::u16string out;
