@@ -60,7 +60,11 @@ inline std::string checkImportText(const char* text) {
 // The bytes as ANSI text, then behind each UTF-16 byte-order mark.
 inline std::string checkImport(const uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  std::string finding = checkImportText(text.c_str());
+  // Bytes that begin with a byte-order mark are UTF-16 text, which a host
+  // ends with a zero unit: three zero bytes end it whatever its length (and
+  // any other text at its first zero byte).
+  const std::string terminated = text + std::string(3, '\0');
+  std::string finding = checkImportText(terminated.c_str());
   if (!finding.empty()) return "ANSI: " + finding;
 
   for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
