@@ -97,7 +97,9 @@ std::vector<std::string> importInputs() {
   std::vector<std::string> texts;
   for (const std::vector<uint8_t>& bytes : corpus("import")) {
     const std::string text(bytes.begin(), bytes.end());
-    texts.push_back(text);
+    // Bytes that begin with a byte-order mark read as UTF-16, which ends at a
+    // zero unit: with the string's own, three zero bytes end any text.
+    texts.push_back(text + std::string(2, '\0'));
     for (bool bigEndian : {false, true}) {
       std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
       for (char c : text) {
