@@ -90,14 +90,17 @@ uint32_t resetEqualFields(const std::array<ReducibleField, N>& fields,
 
 // The record's name, up to its terminator, with A to Z folded, is "body".
 bool isNamedBody(ConstStyleRecordView record) {
-  if (record.nameLength() != 4) return false;
+  const std::size_t units = record.nameSize() / 2;
+  if (units < 4) return false;
   static constexpr char16_t kBody[] = u"body";
   for (std::size_t i = 0; i < 4; ++i) {
     char16_t c = static_cast<char16_t>(record.nameUnit(i));
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
     if (c != kBody[i]) return false;
   }
-  return true;
+  // Four units that are no terminator: the name ends after them when the
+  // record holds no more or its next unit is the terminator.
+  return units == 4 || record.nameUnit(4) == 0;
 }
 
 }  // namespace

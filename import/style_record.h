@@ -338,25 +338,19 @@ class BasicStyleRecordView {
   // The name's code unit `i` (the caller keeps i below nameSize() / 2).
   uint16_t nameUnit(std::size_t i) const { return readU16(nameBytes() + 2 * i); }
 
-  // The units of the name before its terminating zero unit, within
-  // nameSize() bytes.
-  std::size_t nameLength() const {
-    const std::size_t units = nameSize() / 2;
-    std::size_t n = 0;
-    while (n < units && nameUnit(n) != 0) ++n;
-    return n;
-  }
   // The name up to its terminating zero unit, at most nameSize() bytes, into
   // `out` (whose storage serves again).
   void readName(std::u16string& out) const {
     const std::size_t units = nameSize() / 2;
-    out.clear();
-    out.reserve(units);
-    for (std::size_t i = 0; i < units; ++i) {
-      const uint16_t unit = nameUnit(i);
-      if (unit == 0) break;
-      out.push_back(static_cast<char16_t>(unit));
+    out.resize(units);
+    char16_t* name = out.data();
+    std::size_t n = 0;
+    for (const Byte* unit = nameBytes(); n < units; ++n, unit += 2) {
+      const uint16_t value = readU16(unit);
+      if (value == 0) break;
+      name[n] = static_cast<char16_t>(value);
     }
+    out.resize(n);
   }
   std::u16string name() const {
     std::u16string out;
