@@ -1,6 +1,5 @@
 // Conversion of one host style record into one CSS rule.
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -70,31 +69,12 @@ namespace {
 
 std::string colorText(uint32_t color) { return "#" + colorToHex(static_cast<int>(color)); }
 
-// toNarrow(name, CP_ACP) into `text` without measuring it first: room for a
-// byte per unit does in a single-byte code page, four bytes per unit in every
-// other; should a conversion fail, toNarrow sizes the text.
-void narrowName(const std::u16string& name, std::string& text) {
-  if (name.size() < static_cast<std::size_t>(INT_MAX / 4 - 1)) {
-    for (const std::size_t bytesPerUnit : {1, 4}) {
-      text.resize(bytesPerUnit * (name.size() + 1));
-      const int written =
-          WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(name.c_str()), -1, text.data(),
-                              static_cast<int>(text.size()), nullptr, nullptr);
-      if (written > 0) {
-        text.resize(static_cast<std::size_t>(written));
-        return;
-      }
-    }
-  }
-  text = toNarrow(name, CP_ACP);
-}
-
 // The selector text of a style name into `text`, by way of `wide` (both
 // serve style after style); raises InvalidStyleName for a name that cannot
 // become a selector.
 void selectorText(ConstStyleRecordView record, std::u16string& wide, std::string& text) {
   record.readName(wide);
-  narrowName(wide, text);
+  toNarrow(wide, CP_ACP, text);
   // The conversion keeps the terminating zero; the selector ends before it.
   const std::size_t end = text.find('\0');
   if (end != std::string::npos) text.resize(end);

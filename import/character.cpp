@@ -1,6 +1,5 @@
 // Character attributes: face, size, weight, style, decoration, colours,
 // vertical alignment, capitals and letter spacing.
-#include <climits>
 #include <cmath>
 #include <string>
 
@@ -21,24 +20,13 @@ const GenericFontMap genericFonts = {
 
 namespace {
 
-// toWide(face, CP_ACP) in the job's arena, the terminator included. A code
-// page gives no more UTF-16 units than bytes, so one conversion into that
-// room nearly always does; should it fail, toWide sizes the text.
+// toWide(face, CP_ACP) in the job's arena, the terminator included. Once
+// per face: the readings are remembered.
 std::u16string_view wideFaceName(Arena& arena, std::string_view face) {
-  std::u16string_view wide;
-  if (face.size() < static_cast<std::size_t>(INT_MAX) - 1) {
-    char* terminated = arena.allocateArray<char>(face.size() + 1);
-    face.copy(terminated, face.size());
-    terminated[face.size()] = '\0';
-    auto* units = arena.allocateArray<char16_t>(face.size() + 1);
-    const int written = MultiByteToWideChar(CP_ACP, 0, terminated, -1, reinterpret_cast<LPWSTR>(units),
-                                            static_cast<int>(face.size() + 1));
-    if (written > 0) return std::u16string_view(units, static_cast<std::size_t>(written));
-  }
-  const std::u16string sized = toWide(std::string(face), CP_ACP);
-  auto* units = arena.allocateArray<char16_t>(sized.size());
-  sized.copy(units, sized.size());
-  return std::u16string_view(units, sized.size());
+  const std::u16string wide = toWide(std::string(face), CP_ACP);
+  auto* units = arena.allocateArray<char16_t>(wide.size());
+  wide.copy(units, wide.size());
+  return std::u16string_view(units, wide.size());
 }
 
 // The font weight of a weight keyword; 0 for a keyword that gives none.

@@ -1,7 +1,6 @@
 // One style record per distinct selector: the record's start, its kind from
 // the display value, and the accessors through which the attribute steps read
 // the current style and write attribute records.
-#include <climits>
 #include <cstring>
 
 #include "import/attribute_record.h"
@@ -64,26 +63,6 @@ const DisplayMapping& displayMappingOf(int32_t keyword) {
   return kOtherDisplay;
 }
 
-// toWide(text, CP_ACP) into `wide`, whose storage serves name after name,
-// in one conversion call instead of two: a code page gives no more UTF-16
-// units than bytes, the terminator included, and when one does, the call
-// fails and toWide sizes the text.
-void convertToWideAnsi(const std::string& text, std::u16string& wide) {
-  if (text.size() >= static_cast<std::size_t>(INT_MAX)) {
-    wide = toWide(text, CP_ACP);
-    return;
-  }
-  wide.resize(text.size() + 1);
-  const int written = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1,
-                                          reinterpret_cast<LPWSTR>(wide.data()),
-                                          static_cast<int>(wide.size()));
-  if (written <= 0) {
-    wide = toWide(text, CP_ACP);
-    return;
-  }
-  wide.resize(static_cast<std::size_t>(written));
-}
-
 // The record's name bytes into `bytes`: little-endian UTF-16 units.
 void writeLittleEndianBytes(const std::u16string& wide, std::string& bytes) {
   bytes.resize(wide.size() * 2);
@@ -128,7 +107,7 @@ void CssImporter::importSelectorOfGroup(const Selector& selector, uint32_t group
 }
 
 void CssImporter::importNewText(int selectorType) {
-  convertToWideAnsi(selectorText, selectorTextWide);
+  toWide(selectorText, CP_ACP, selectorTextWide);
   if (selectorTextWide.size() * 2 > kMaxNameSize) return;  // no record can describe it
   nameSize = static_cast<uint32_t>(selectorTextWide.size() * 2);
   writeLittleEndianBytes(selectorTextWide, nameBytes);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/win.h"
 
@@ -50,39 +51,60 @@ void trimRight(std::string& text) {
   text.resize(end);
 }
 
-std::u16string toWide(const std::string& text, uint32_t codePage) {
+void toWide(const std::string& text, uint32_t codePage, std::u16string& out) {
   // In the usual code pages no byte gives more than one UTF-16 unit: one
   // conversion into that much room serves nearly every text. Should the
   // room not do, the text is measured first.
   if (text.size() < static_cast<size_t>(INT32_MAX)) {
-    std::u16string result(text.size() + 1, u'\0');
-    const int written = MultiByteToWideChar(codePage, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(result.data()),
-                                            static_cast<int>(result.size()));
+    out.resize(text.size() + 1);
+    const int written = MultiByteToWideChar(codePage, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(out.data()),
+                                            static_cast<int>(out.size()));
     if (written > 0) {
-      result.resize(static_cast<size_t>(written));
-      return result;
+      out.resize(static_cast<size_t>(written));
+      return;
     }
   }
   const int needed = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
-  if (needed <= 0) return std::u16string();
-  std::u16string result(static_cast<size_t>(needed), u'\0');
-  const int written = MultiByteToWideChar(codePage, 0, text.c_str(), -1,
-                                          reinterpret_cast<LPWSTR>(result.data()), needed);
-  if (written <= 0) return std::u16string();
-  result.resize(static_cast<size_t>(written));
-  return result;
+  out.resize(needed > 0 ? static_cast<size_t>(needed) : 0);
+  if (needed <= 0) return;
+  const int written =
+      MultiByteToWideChar(codePage, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(out.data()), needed);
+  out.resize(written > 0 ? static_cast<size_t>(written) : 0);
+}
+
+std::u16string toWide(const std::string& text, uint32_t codePage) {
+  std::u16string out;
+  toWide(text, codePage, out);
+  return out;
+}
+
+void toNarrow(const std::u16string& text, uint32_t codePage, std::string& out) {
+  // A single-byte code page gives a byte per unit and no code page more than
+  // four: one conversion into room of a byte, then of four bytes, a unit
+  // serves. Should neither do, the text is measured first.
+  const LPCWSTR source = reinterpret_cast<LPCWSTR>(text.c_str());
+  if (text.size() < static_cast<size_t>(INT32_MAX / 4 - 1)) {
+    for (const size_t bytesPerUnit : {1, 4}) {
+      out.resize(bytesPerUnit * (text.size() + 1));
+      const int written =
+          WideCharToMultiByte(codePage, 0, source, -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+      if (written > 0) {
+        out.resize(static_cast<size_t>(written));
+        return;
+      }
+    }
+  }
+  const int needed = WideCharToMultiByte(codePage, 0, source, -1, nullptr, 0, nullptr, nullptr);
+  out.resize(needed > 0 ? static_cast<size_t>(needed) : 0);
+  if (needed <= 0) return;
+  const int written = WideCharToMultiByte(codePage, 0, source, -1, out.data(), needed, nullptr, nullptr);
+  out.resize(written > 0 ? static_cast<size_t>(written) : 0);
 }
 
 std::string toNarrow(const std::u16string& text, uint32_t codePage) {
-  const LPCWSTR source = reinterpret_cast<LPCWSTR>(text.c_str());
-  const int needed = WideCharToMultiByte(codePage, 0, source, -1, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return std::string();
-  std::string result(static_cast<size_t>(needed), '\0');
-  const int written =
-      WideCharToMultiByte(codePage, 0, source, -1, result.data(), needed, nullptr, nullptr);
-  if (written <= 0) return std::string();
-  result.resize(static_cast<size_t>(written));
-  return result;
+  std::string out;
+  toNarrow(text, codePage, out);
+  return out;
 }
 
 bool isDigits(std::string_view text) {

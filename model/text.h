@@ -95,6 +95,9 @@ void trimRight(std::string& text);
 // gives the empty result (length 0).
 std::u16string toWide(const std::string& text, uint32_t codePage);
 std::string toNarrow(const std::u16string& text, uint32_t codePage);
+// The same into `out`, whose storage serves call after call.
+void toWide(const std::string& text, uint32_t codePage, std::u16string& out);
+void toNarrow(const std::u16string& text, uint32_t codePage, std::string& out);
 
 // True when every byte is 0 to 9; true for the empty text.
 bool isDigits(std::string_view text);
