@@ -25,47 +25,61 @@ class Random {
   uint32_t below(uint32_t n) { return next() % n; }
   bool chance(uint32_t percent) { return below(100) < percent; }
   template <class T, std::size_t N>
-  const T& pick(const std::array<T, N>& items) { return items[below(N)]; }
+  const T& pick(const std::array<T, N>& items) {
+    return items[below(N)];
+  }
 
  private:
   uint32_t state_;
 };
 
 constexpr std::array<std::string_view, 24> kElements = {
-    "p",  "h1", "h2",    "h3",    "h4", "h5", "h6",  "div", "span", "li",   "ul", "ol",
-    "td", "th", "table", "tr",    "a",  "em", "pre", "P",   "H1",   "body", "dl", "blockquote"};
+    "p",  "h1", "h2",    "h3", "h4", "h5", "h6",  "div", "span", "li",   "ul", "ol",
+    "td", "th", "table", "tr", "a",  "em", "pre", "P",   "H1",   "body", "dl", "blockquote"};
 constexpr std::array<std::string_view, 12> kClassStems = {
     "btn", "col", "row", "nav", "card", "alert", "text", "list", "badge", "form", "note", "Note"};
-constexpr std::array<std::string_view, 8> kSuffixes = {"", "-sm", "-md", "-lg", "-primary",
-                                                       "-item", "-header", "-1"};
+constexpr std::array<std::string_view, 8> kSuffixes = {"",         "-sm",   "-md",     "-lg",
+                                                       "-primary", "-item", "-header", "-1"};
 constexpr std::array<std::string_view, 10> kNamedColors = {
     "red", "navy", "white", "black", "gray", "teal", "silver", "orange", "olive", "Maroon"};
-constexpr std::array<std::string_view, 6> kFamilies = {
-    "Arial, Helvetica, sans-serif", "\"Helvetica Neue\", Arial, sans-serif", "Georgia, serif",
-    "'Times New Roman', Times, serif", "monospace", "Verdana"};
-constexpr std::array<std::string_view, 5> kAligns = {"left", "right", "center", "justify", "Center"};
-constexpr std::array<std::string_view, 7> kDisplays = {"block", "inline", "none", "table-cell",
-                                                       "list-item", "table", "inline-block"};
+constexpr std::array<std::string_view, 6> kFamilies = {"Arial, Helvetica, sans-serif",
+                                                       "\"Helvetica Neue\", Arial, sans-serif",
+                                                       "Georgia, serif",
+                                                       "'Times New Roman', Times, serif",
+                                                       "monospace",
+                                                       "Verdana"};
+constexpr std::array<std::string_view, 5> kAligns = {"left", "right", "center", "justify",
+                                                     "Center"};
+constexpr std::array<std::string_view, 7> kDisplays = {
+    "block", "inline", "none", "table-cell", "list-item", "table", "inline-block"};
 constexpr std::array<std::string_view, 6> kUnits = {"px", "pt", "em", "%", "mm", "in"};
 constexpr std::array<std::string_view, 5> kBorderStyles = {"solid", "dashed", "dotted", "double",
                                                            "none"};
-constexpr std::array<std::string_view, 6> kUnknown = {
-    "-webkit-transition: all .2s ease-in-out", "box-shadow: 0 1px 2px rgba(0,0,0,.05)",
-    "transform: translateY(-1px)", "cursor: pointer", "filter: alpha(opacity=50)",
-    "-moz-box-sizing: border-box"};
+constexpr std::array<std::string_view, 6> kUnknown = {"-webkit-transition: all .2s ease-in-out",
+                                                      "box-shadow: 0 1px 2px rgba(0,0,0,.05)",
+                                                      "transform: translateY(-1px)",
+                                                      "cursor: pointer",
+                                                      "filter: alpha(opacity=50)",
+                                                      "-moz-box-sizing: border-box"};
 
 void appendf(std::string& out, const char* format, auto... args) {
   char buffer[160];
   const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-  if (n > 0) out.append(buffer, static_cast<std::size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
+  if (n > 0)
+    out.append(buffer, static_cast<std::size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
 }
 
 void appendColor(std::string& out, Random& random) {
   switch (random.below(5)) {
     case 0: appendf(out, "#%06x", random.below(0x1000000)); break;
     case 1: appendf(out, "#%03X", random.below(0x1000)); break;
-    case 2: appendf(out, "rgb(%u, %u, %u)", random.below(256), random.below(256), random.below(256)); break;
-    case 3: appendf(out, "rgba(%u,%u,%u,0.%u)", random.below(256), random.below(256), random.below(256), random.below(10)); break;
+    case 2:
+      appendf(out, "rgb(%u, %u, %u)", random.below(256), random.below(256), random.below(256));
+      break;
+    case 3:
+      appendf(out, "rgba(%u,%u,%u,0.%u)", random.below(256), random.below(256), random.below(256),
+              random.below(10));
+      break;
     default: out += random.pick(kNamedColors); break;
   }
 }
@@ -93,48 +107,113 @@ void appendSelector(std::string& out, Random& random, std::size_t distinct) {
   const std::string_view suffix = kSuffixes[(n / kClassStems.size()) % kSuffixes.size()];
   const uint32_t number = n / static_cast<uint32_t>(kClassStems.size() * kSuffixes.size());
   switch (n % 5) {
-    case 0: appendf(out, "div.%.*s%.*s%u", int(stem.size()), stem.data(), int(suffix.size()), suffix.data(), number); break;
+    case 0:
+      appendf(out, "div.%.*s%.*s%u", int(stem.size()), stem.data(), int(suffix.size()),
+              suffix.data(), number);
+      break;
     case 1: appendf(out, "#%.*s%u", int(stem.size()), stem.data(), number); break;
-    case 2: appendf(out, "%.*s.%.*s%.*s%u", int(kElements[n % 7].size()), kElements[n % 7].data(), int(stem.size()), stem.data(), int(suffix.size()), suffix.data(), number); break;
+    case 2:
+      appendf(out, "%.*s.%.*s%.*s%u", int(kElements[n % 7].size()), kElements[n % 7].data(),
+              int(stem.size()), stem.data(), int(suffix.size()), suffix.data(), number);
+      break;
     case 3: appendf(out, "ul %.*s%u > li", int(stem.size()), stem.data(), number); break;
-    default: appendf(out, ".%.*s%.*s%u", int(stem.size()), stem.data(), int(suffix.size()), suffix.data(), number); break;
+    default:
+      appendf(out, ".%.*s%.*s%u", int(stem.size()), stem.data(), int(suffix.size()), suffix.data(),
+              number);
+      break;
   }
 }
 
 void appendDeclaration(std::string& out, Random& random) {
   out += "\n  ";
   switch (random.below(22)) {
-    case 0: out += "color: "; appendColor(out, random); break;
-    case 1: out += "background-color: "; appendColor(out, random); break;
-    case 2: out += "background: "; appendColor(out, random); appendf(out, " url(img/bg%u.png) no-repeat", random.below(50)); break;
-    case 3: out += "margin: "; appendLength(out, random); out += ' '; appendLength(out, random); break;
-    case 4: out += "padding: "; appendLength(out, random); out += ' '; appendLength(out, random); out += ' '; appendLength(out, random); out += ' '; appendLength(out, random); break;
+    case 0:
+      out += "color: ";
+      appendColor(out, random);
+      break;
+    case 1:
+      out += "background-color: ";
+      appendColor(out, random);
+      break;
+    case 2:
+      out += "background: ";
+      appendColor(out, random);
+      appendf(out, " url(img/bg%u.png) no-repeat", random.below(50));
+      break;
+    case 3:
+      out += "margin: ";
+      appendLength(out, random);
+      out += ' ';
+      appendLength(out, random);
+      break;
+    case 4:
+      out += "padding: ";
+      appendLength(out, random);
+      out += ' ';
+      appendLength(out, random);
+      out += ' ';
+      appendLength(out, random);
+      out += ' ';
+      appendLength(out, random);
+      break;
     case 5: {
       const std::string_view style = random.pick(kBorderStyles);
       appendf(out, "border: %upx %.*s ", random.below(4), int(style.size()), style.data());
       appendColor(out, random);
       break;
     }
-    case 6: appendf(out, "border-bottom: %upx solid ", 1 + random.below(3)); appendColor(out, random); break;
+    case 6:
+      appendf(out, "border-bottom: %upx solid ", 1 + random.below(3));
+      appendColor(out, random);
+      break;
     case 7: {
       const char* const weight = random.chance(50) ? "bold" : "italic";
       const uint32_t size = 10 + random.below(20);
       const uint32_t leading = random.below(9);
       const std::string_view family = random.pick(kFamilies);
-      appendf(out, "font: %s %upx/1.%u %.*s", weight, size, leading, int(family.size()), family.data());
+      appendf(out, "font: %s %upx/1.%u %.*s", weight, size, leading, int(family.size()),
+              family.data());
       break;
     }
-    case 8: out += "font-family: "; out += random.pick(kFamilies); break;
-    case 9: out += "font-size: "; if (random.chance(30)) out += "small"; else appendLength(out, random); break;
+    case 8:
+      out += "font-family: ";
+      out += random.pick(kFamilies);
+      break;
+    case 9:
+      out += "font-size: ";
+      if (random.chance(30))
+        out += "small";
+      else
+        appendLength(out, random);
+      break;
     case 10: out += random.chance(50) ? "font-weight: bold" : "font-weight: 700"; break;
     case 11: out += "font-style: italic"; break;
-    case 12: out += "line-height: "; appendLength(out, random); break;
-    case 13: out += "text-align: "; out += random.pick(kAligns); break;
-    case 14: out += random.chance(50) ? "text-decoration: underline" : "text-decoration: none"; break;
-    case 15: out += "display: "; out += random.pick(kDisplays); break;
-    case 16: out += "width: "; appendLength(out, random); break;
-    case 17: out += "margin-left: "; appendLength(out, random); break;
-    case 18: out += random.chance(50) ? "list-style: disc inside" : "list-style-type: decimal"; break;
+    case 12:
+      out += "line-height: ";
+      appendLength(out, random);
+      break;
+    case 13:
+      out += "text-align: ";
+      out += random.pick(kAligns);
+      break;
+    case 14:
+      out += random.chance(50) ? "text-decoration: underline" : "text-decoration: none";
+      break;
+    case 15:
+      out += "display: ";
+      out += random.pick(kDisplays);
+      break;
+    case 16:
+      out += "width: ";
+      appendLength(out, random);
+      break;
+    case 17:
+      out += "margin-left: ";
+      appendLength(out, random);
+      break;
+    case 18:
+      out += random.chance(50) ? "list-style: disc inside" : "list-style-type: decimal";
+      break;
     case 19: out += random.chance(50) ? "vertical-align: middle" : "white-space: nowrap"; break;
     case 20: appendf(out, "z-index: %u", random.below(1000)); break;
     default: out += random.pick(kUnknown); break;
@@ -171,10 +250,13 @@ namespace {
 
 // CJK characters of the unified ideographs block, one after another.
 void appendCjk(std::u16string& out, std::size_t count, std::size_t& next) {
-  for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<char16_t>(0x4E00 + next++ % 0x5000));
+  for (std::size_t i = 0; i < count; ++i)
+    out.push_back(static_cast<char16_t>(0x4E00 + next++ % 0x5000));
 }
 
-void appendAscii(std::u16string& out, std::string_view text) { out.append(text.begin(), text.end()); }
+void appendAscii(std::u16string& out, std::string_view text) {
+  out.append(text.begin(), text.end());
+}
 
 using NameOf = std::u16string (*)(std::size_t index, bool paragraph, std::size_t nameUnits);
 
@@ -194,7 +276,8 @@ std::u16string cjkName(std::size_t index, bool, std::size_t nameUnits) {
   return name;
 }
 
-std::vector<uint8_t> styleTable(std::size_t styles, uint32_t seed, NameOf nameOf, std::size_t nameUnits) {
+std::vector<uint8_t> styleTable(std::size_t styles, uint32_t seed, NameOf nameOf,
+                                std::size_t nameUnits) {
   Random random(seed);
   // Block header (14 bytes): version, one named entry at offset 14, no fixed
   // entries. The named entry: name length, type 2, 2 unread bytes, "E",
@@ -286,7 +369,8 @@ std::string generateCjkSheet(std::size_t characters) {
   }
   text.push_back(u'\0');
   std::string bytes(2 * text.size(), '\0');
-  for (std::size_t i = 0; i < text.size(); ++i) writeU16(reinterpret_cast<uint8_t*>(&bytes[2 * i]), text[i]);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    writeU16(reinterpret_cast<uint8_t*>(&bytes[2 * i]), text[i]);
   return bytes;
 }
 

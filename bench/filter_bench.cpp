@@ -40,8 +40,8 @@ const std::vector<uint8_t>& tableOf(std::size_t styles) {
 
 void setRates(benchmark::State& state, double items, const char* itemName, int64_t bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
-  state.counters[itemName] =
-      benchmark::Counter(items * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters[itemName] = benchmark::Counter(items * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
 }
 
 // Imports `text` once per iteration; the record count of the last result.
@@ -119,7 +119,8 @@ DWORD exportEach(benchmark::State& state, const std::vector<uint8_t>& table) {
   DWORD length = 0;
   for (auto _ : state) {
     HGLOBAL result = nullptr;
-    const uint16_t status = ZV_Export(input, INVALID_HANDLE_VALUE, &result, options.data(), &length);
+    const uint16_t status =
+        ZV_Export(input, INVALID_HANDLE_VALUE, &result, options.data(), &length);
     if (status != 0 || result == nullptr) {
       state.SkipWithError("export failed");
       break;
@@ -141,7 +142,8 @@ void BM_Export(benchmark::State& state) {
 // 64 styles whose names are state.range(0) CJK units each, in the ANSI code
 // page. Bytes per second are bytes of the style table read.
 void BM_ExportCjk(benchmark::State& state) {
-  const std::vector<uint8_t> table = generateCjkStyleTable(64, static_cast<std::size_t>(state.range(0)));
+  const std::vector<uint8_t> table =
+      generateCjkStyleTable(64, static_cast<std::size_t>(state.range(0)));
   const DWORD length = exportEach(state, table);
   setRates(state, 64, "styles", static_cast<int64_t>(table.size()));
   state.counters["table_bytes"] = static_cast<double>(table.size());
@@ -154,7 +156,12 @@ BENCHMARK(BM_Parse)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_Import)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportSmall)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ImportCjk)->Arg(5000)->Arg(40000)->Arg(100000)->Arg(800000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCjk)
+    ->Arg(5000)
+    ->Arg(40000)
+    ->Arg(100000)
+    ->Arg(800000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCjk)->Arg(500)->Arg(4000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 }  // namespace cssfilter::bench

@@ -38,7 +38,8 @@ std::string colorToHex(int color) {
 std::string pointText(double twips) {
   // Whole twips below 200000 make at most four digits and two decimals of
   // points, which the stream prints exactly, without trailing zeros.
-  if (twips == std::trunc(twips) && std::fabs(twips) < 200000 && !(twips == 0 && std::signbit(twips))) {
+  if (twips == std::trunc(twips) && std::fabs(twips) < 200000 &&
+      !(twips == 0 && std::signbit(twips))) {
     const auto whole = static_cast<long>(twips);
     const unsigned long magnitude = static_cast<unsigned long>(whole < 0 ? -whole : whole);
     char text[16];
@@ -61,7 +62,8 @@ std::string pointText(double twips) {
   return std::string(text, end.ptr);
 }
 
-void CssExporter::pushDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value) {
+void CssExporter::pushDeclaration(DeclarationList& list, int16_t propertyId,
+                                  std::string_view value) {
   list.push_back(CssFactory::makeDeclaration(list.arena(), propertyId, value));
 }
 
@@ -80,13 +82,14 @@ void selectorText(ConstStyleRecordView record, std::u16string& wide, std::string
   if (end != std::string::npos) text.resize(end);
   for (char& c : text) {
     switch (c) {
-      case '#': case '{': case '}': case '/': case '@': case '\\':
-        throwError(FilterStatus::InvalidStyleName);
-      case ' ':
-        c = '_';
-        break;
-      default:
-        break;
+      case '#':
+      case '{':
+      case '}':
+      case '/':
+      case '@':
+      case '\\': throwError(FilterStatus::InvalidStyleName);
+      case ' ': c = '_'; break;
+      default: break;
     }
   }
 }
@@ -106,7 +109,8 @@ bool isBodyStyle(ConstStyleRecordView record) {
 // The sides of frameFlags as a border-width or padding value, into `text`:
 // W on a set side, "0" on another, each followed by `unit`, shortened as
 // CSS allows.
-const std::string& sideForm(uint16_t frameFlags, std::string_view w, std::string_view unit, std::string& text) {
+const std::string& sideForm(uint16_t frameFlags, std::string_view w, std::string_view unit,
+                            std::string& text) {
   const unsigned sides = frameFlags & FrameFlags::SideMask;
   const bool left = sides & FrameFlags::Left;
   const bool right = sides & FrameFlags::Right;
@@ -121,11 +125,16 @@ const std::string& sideForm(uint16_t frameFlags, std::string_view w, std::string
     }
   };
 
-  if (sides == 0xF) add({true});
-  else if (sides == (FrameFlags::Top | FrameFlags::Bottom)) add({true, false});
-  else if (sides == (FrameFlags::Left | FrameFlags::Right)) add({false, true});
-  else if (left == right) add({top, left, bottom});
-  else add({top, right, bottom, left});
+  if (sides == 0xF)
+    add({true});
+  else if (sides == (FrameFlags::Top | FrameFlags::Bottom))
+    add({true, false});
+  else if (sides == (FrameFlags::Left | FrameFlags::Right))
+    add({false, true});
+  else if (left == right)
+    add({top, left, bottom});
+  else
+    add({top, right, bottom, left});
   return text;
 }
 
@@ -144,17 +153,22 @@ const char* listStyleType(uint16_t listType, uint16_t bulletChar) {
 }
 
 // `text` is room for the values made of several pieces.
-void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, bool body, std::string& text) {
+void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, bool body,
+                                 std::string& text) {
   const uint16_t format = r.paragraphFormat();
   static constexpr const char* kAlign[] = {"left", "right", "center", "justify"};
-  CssExporter::pushDeclaration(list, kPropTextAlign, kAlign[(format & ParagraphFormatBits::AlignMask) >> 14]);
+  CssExporter::pushDeclaration(list, kPropTextAlign,
+                               kAlign[(format & ParagraphFormatBits::AlignMask) >> 14]);
   if (format & ParagraphFormatBits::KeepLinesTogether)
     CssExporter::pushDeclaration(list, kPropPageBreakInside, "avoid");
   if (format & ParagraphFormatBits::KeepWithNext)
     CssExporter::pushDeclaration(list, kPropPageBreakAfter, "avoid");
   if (format & ParagraphFormatBits::PageBreakBefore)
     CssExporter::pushDeclaration(list, kPropPageBreakBefore, "always");
-  static constexpr struct { uint16_t bit; const char* lines; } kWidows[] = {
+  static constexpr struct {
+    uint16_t bit;
+    const char* lines;
+  } kWidows[] = {
       {ParagraphFormatBits::WidowControl2, "2"},
       {ParagraphFormatBits::WidowControl3, "3"},
       {ParagraphFormatBits::WidowControl4, "4"},
@@ -180,8 +194,7 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
 
   const uint16_t spacing = r.lineSpacing();
   if (spacing & LineSpacingExact)
-    CssExporter::pushDeclaration(list, kPropLineHeight,
-                                 pointText(spacing & 0x7FFF) + "pt");
+    CssExporter::pushDeclaration(list, kPropLineHeight, pointText(spacing & 0x7FFF) + "pt");
   else if (spacing != 0 && spacing != 100)
     CssExporter::pushDeclaration(list, kPropLineHeight, intToString(spacing) + "%");
 
@@ -193,14 +206,17 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
     CssExporter::pushDeclaration(list, kPropBorderStyle,
                                  (frame & FrameFlags::Double) ? "double" : "solid");
     const int pixels = roundToInt(twipsToUnits(r.frameLineWidth(), 96.0));
-    CssExporter::pushDeclaration(list, kPropBorderWidth, sideForm(frame, intToString(pixels), "px", text));
-    CssExporter::pushDeclaration(list, kPropPadding, sideForm(frame, pointText(r.frameDistance()), "pt", text));
+    CssExporter::pushDeclaration(list, kPropBorderWidth,
+                                 sideForm(frame, intToString(pixels), "px", text));
+    CssExporter::pushDeclaration(list, kPropPadding,
+                                 sideForm(frame, pointText(r.frameDistance()), "pt", text));
   }
   if (!body && colorsValid && r.paragraphBackground() != BackgroundNone)
     CssExporter::pushDeclaration(list, kPropBackgroundColor, colorText(r.paragraphBackground()));
 
   if (r.listType() != ListType::None) {
-    CssExporter::pushDeclaration(list, kPropListStyleType, listStyleType(r.listType(), r.bulletChar()));
+    CssExporter::pushDeclaration(list, kPropListStyleType,
+                                 listStyleType(r.listType(), r.bulletChar()));
     CssExporter::pushDeclaration(list, kPropListStylePosition,
                                  r.firstLineIndent() < 0 ? "outside" : "inside");
   }
@@ -221,7 +237,8 @@ void decorationText(uint8_t underline, uint8_t strikeout, std::string& text) {
 }
 
 // `text` is room for the values made of several pieces.
-void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, bool paragraph, std::string& text) {
+void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, bool paragraph,
+                                 std::string& text) {
   const uint32_t flags = r.charFlags();
   auto applies = [&](uint32_t bit) { return paragraph || (flags & bit); };
 
@@ -250,9 +267,15 @@ void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, 
 
   if (applies(CharAttributeFlags::Caps)) {
     switch (r.capsMode() & CapsMode::Mask) {
-      case CapsMode::All: CssExporter::pushDeclaration(list, kPropTextTransform, "uppercase"); break;
-      case CapsMode::Small: CssExporter::pushDeclaration(list, kPropFontVariantCaps, "small-caps"); break;
-      case CapsMode::Petite: CssExporter::pushDeclaration(list, kPropFontVariantCaps, "petite-caps"); break;
+      case CapsMode::All:
+        CssExporter::pushDeclaration(list, kPropTextTransform, "uppercase");
+        break;
+      case CapsMode::Small:
+        CssExporter::pushDeclaration(list, kPropFontVariantCaps, "small-caps");
+        break;
+      case CapsMode::Petite:
+        CssExporter::pushDeclaration(list, kPropFontVariantCaps, "petite-caps");
+        break;
       default: break;
     }
   }

@@ -140,9 +140,7 @@ void CssExporter::append(const std::string& piece) {
 }  // namespace cssfilter
 
 CSSFILTER_EXPORT uint16_t WINAPI ZV_Export(HGLOBAL inputBlock, HANDLE outputFile,
-                                           HGLOBAL* resultOut, LPVOID options,
-                                           DWORD* lengthOut) {
-  return cssfilter::runFilterJob<cssfilter::CssExporter>(inputBlock, outputFile, resultOut,
-                                                         static_cast<const void*>(options),
-                                                         lengthOut);
+                                           HGLOBAL* resultOut, LPVOID options, DWORD* lengthOut) {
+  return cssfilter::runFilterJob<cssfilter::CssExporter>(
+      inputBlock, outputFile, resultOut, static_cast<const void*>(options), lengthOut);
 }

@@ -113,5 +113,4 @@ void clearEqualParaAttrs(ConstStyleRecordView parent, StyleRecordView record, ui
 // The export entry point. In memory mode (`outputFile` is INVALID_HANDLE_VALUE)
 // the new block's handle goes to *resultOut; the text's length goes to *lengthOut.
 CSSFILTER_EXPORT uint16_t WINAPI ZV_Export(HGLOBAL inputBlock, HANDLE outputFile,
-                                           HGLOBAL* resultOut, LPVOID options,
-                                           DWORD* lengthOut);
+                                           HGLOBAL* resultOut, LPVOID options, DWORD* lengthOut);

@@ -74,8 +74,8 @@ void writeField(uint8_t* p, unsigned width, uint32_t value) {
 
 // Resets every masked field that equals the parent's; returns the bits reset.
 template <std::size_t N>
-uint32_t resetEqualFields(const std::array<ReducibleField, N>& fields,
-                          ConstStyleRecordView parent, StyleRecordView record, uint32_t mask) {
+uint32_t resetEqualFields(const std::array<ReducibleField, N>& fields, ConstStyleRecordView parent,
+                          StyleRecordView record, uint32_t mask) {
   uint32_t reset = 0;
   for (const ReducibleField& f : fields) {
     if (!(mask & f.maskBit)) continue;

@@ -164,8 +164,10 @@ inline std::string checkExport(const uint8_t* data, std::size_t size, const Scra
       return "failed memory export wrote through its output pointers";
     if (winapiLiveBlocks() != blocksBefore + 1) return "failed memory export left a block";
   } else {
-    if (result == untouchedHandle() || result == nullptr) return "memory export handed out no block";
-    if (winapiLiveBlocks() != blocksBefore + 2) return "memory export left blocks besides its result";
+    if (result == untouchedHandle() || result == nullptr)
+      return "memory export handed out no block";
+    if (winapiLiveBlocks() != blocksBefore + 2)
+      return "memory export left blocks besides its result";
     const std::size_t blockSize = GlobalSize(result);
     const auto* p = static_cast<const char*>(GlobalLock(result));
     std::string finding;
@@ -185,7 +187,8 @@ inline std::string checkExport(const uint8_t* data, std::size_t size, const Scra
   file.clear();
   DWORD fileLength = kUntouchedLength;
   HGLOBAL fileResult = untouchedHandle();
-  const uint16_t fileStatus = ZV_Export(input.get(), file.handle(), &fileResult, nullptr, &fileLength);
+  const uint16_t fileStatus =
+      ZV_Export(input.get(), file.handle(), &fileResult, nullptr, &fileLength);
   if (fileStatus != status)
     return "file export status " + std::to_string(fileStatus) + ", memory export status " +
            std::to_string(status);

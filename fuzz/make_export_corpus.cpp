@@ -22,7 +22,8 @@ std::vector<std::pair<std::string, StyleTable>> validTables() {
   std::vector<std::pair<std::string, StyleTable>> out;
 
   out.emplace_back("plain", StyleTableBuilder().style(plainParagraph(u"Body Text")).build());
-  out.emplace_back("full-paragraph", StyleTableBuilder().style(fullParagraph(u"Heading 1")).build());
+  out.emplace_back("full-paragraph",
+                   StyleTableBuilder().style(fullParagraph(u"Heading 1")).build());
   out.emplace_back("full-character", StyleTableBuilder().style(fullCharacter(u"Emphasis")).build());
 
   {
@@ -69,8 +70,7 @@ std::vector<std::pair<std::string, StyleTable>> validTables() {
                    StyleTableBuilder().version(1800).style(fullParagraph(u"New")).build());
   out.emplace_back("version-1801",
                    StyleTableBuilder().version(1801).style(fullParagraph(u"Newer")).build());
-  out.emplace_back("bad-name",
-                   StyleTableBuilder().style(plainParagraph(u"a{b}")).build());
+  out.emplace_back("bad-name", StyleTableBuilder().style(plainParagraph(u"a{b}")).build());
   out.emplace_back("wide-name",
                    StyleTableBuilder().style(fullCharacter(u"\u00C9t\u00E9 \u4E2D")).build());
   {
@@ -99,7 +99,8 @@ std::vector<std::pair<std::string, StyleTable>> validTables() {
 
 void write(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(dir + "/" + name + ".bin", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> cut(const std::vector<uint8_t>& bytes, std::size_t size) {
@@ -123,10 +124,8 @@ int main(int argc, char** argv) {
     const std::size_t size = table.bytes.size();
     const std::size_t record = table.recordOffsets.empty() ? size : table.recordOffsets.front();
     const std::vector<std::pair<std::string, std::size_t>> cuts = {
-        {"header", 15},
-        {"section", table.sectionOffset + 20},
-        {"record", record + 100},
-        {"name", record + StyleRecord::kName + 4},
+        {"header", 15},           {"section", table.sectionOffset + 20},
+        {"record", record + 100}, {"name", record + StyleRecord::kName + 4},
         {"last", size - 1},
     };
     for (const auto& [where, at] : cuts) {

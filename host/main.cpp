@@ -69,13 +69,20 @@ Options parseOptions(int argc, char** argv) {
       if (i + 1 >= argc) throw UsageError(std::string(name) + " needs a value");
       return std::string(argv[++i]);
     };
-    if (arg == "--library") o.library = value("--library");
-    else if (arg == "-o") o.output = value("-o");
-    else if (arg == "--table") o.table = value("--table");
-    else if (arg == "--json") o.json = true;
-    else if (arg == "-h" || arg == "--help") o.help = true;
-    else if (arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option " + arg);
-    else positional.push_back(arg);
+    if (arg == "--library")
+      o.library = value("--library");
+    else if (arg == "-o")
+      o.output = value("-o");
+    else if (arg == "--table")
+      o.table = value("--table");
+    else if (arg == "--json")
+      o.json = true;
+    else if (arg == "-h" || arg == "--help")
+      o.help = true;
+    else if (arg.size() > 1 && arg[0] == '-')
+      throw UsageError("unknown option " + arg);
+    else
+      positional.push_back(arg);
   }
   if (o.help) return o;
   if (positional.empty()) throw UsageError("no command given");
@@ -117,7 +124,8 @@ DecodedResult importFile(const FilterLibrary& filter, const std::string& path) {
   const std::vector<char> text = readText(path);
   GlobalBlock result;
   const uint16_t status = filter.zvImport()(0, 0, text.data(), result.out(), 0, 0);
-  if (status != 0) throw HostError("import of " + path + ": " + statusMessage(FilterCall::Import, status));
+  if (status != 0)
+    throw HostError("import of " + path + ": " + statusMessage(FilterCall::Import, status));
   if (!result.get()) throw HostError("import of " + path + ": the filter returned no block");
   const std::vector<uint8_t> bytes = blockBytes(result);
   DecodedResult decoded;
@@ -151,7 +159,8 @@ void exportToFile(const FilterLibrary& filter, const GlobalBlock& table, const s
   DWORD length = 0;
   HANDLE handle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(file.descriptor()));
   const uint16_t status = filter.zvExport()(table.get(), handle, nullptr, options.data(), &length);
-  if (status != 0) throw HostError("export to " + path + ": " + statusMessage(FilterCall::Export, status));
+  if (status != 0)
+    throw HostError("export to " + path + ": " + statusMessage(FilterCall::Export, status));
   file.commit();
 }
 
@@ -176,7 +185,8 @@ std::vector<uint8_t> styleTableOf(const DecodedResult& result) {
                     " records; a style table holds at most 65535");
   StyleTableBuilder builder;
   builder.version(kTableVersion).namedEntry(NamedEntrySpec{kStyleEntryType, u"Styles", 0});
-  for (const DecodedRecord& record : result.records) builder.style(StyleSpec::fromRecord(record.bytes));
+  for (const DecodedRecord& record : result.records)
+    builder.style(StyleSpec::fromRecord(record.bytes));
   return builder.build().bytes;
 }
 

@@ -36,7 +36,8 @@ OutputFile::~OutputFile() {
 void OutputFile::commit() {
   const int fd = fd_;
   fd_ = -1;
-  if (fsync(fd) != 0 || close(fd) != 0) throw HostError("cannot write " + target_ + ": " + systemError());
+  if (fsync(fd) != 0 || close(fd) != 0)
+    throw HostError("cannot write " + target_ + ": " + systemError());
   if (rename(temporary_.c_str(), target_.c_str()) != 0)
     throw HostError("cannot write " + target_ + ": " + systemError());
   temporary_.clear();

@@ -27,9 +27,7 @@ std::string padded(const std::string& name, std::size_t width) {
   return name.size() >= width ? name + " " : name + std::string(width - name.size(), ' ');
 }
 
-Json twipsJson(int32_t twips) {
-  return Json{{"twips", twips}, {"points", twips / 20.0}};
-}
+Json twipsJson(int32_t twips) { return Json{{"twips", twips}, {"points", twips / 20.0}}; }
 
 std::string twipsText(int32_t twips) {
   return std::to_string(twips) + " twips (" + pointsText(twips) + " pt)";
@@ -80,7 +78,8 @@ Item numberItem(std::string name, int64_t value, const char* meaning = nullptr) 
   return {std::move(name), std::move(j), std::move(text)};
 }
 
-Item namesItem(std::string name, uint32_t value, int digits, const std::vector<std::string>& names) {
+Item namesItem(std::string name, uint32_t value, int digits,
+               const std::vector<std::string>& names) {
   Json list = Json::array();
   std::string text = hex(value, digits);
   for (const std::string& n : names) list.push_back(n);
@@ -172,7 +171,8 @@ const char* listTypeName(uint16_t type) {
 }
 
 template <class Code>
-std::vector<std::string> bitNames(uint32_t value, std::initializer_list<std::pair<Code, const char*>> bits) {
+std::vector<std::string> bitNames(uint32_t value,
+                                  std::initializer_list<std::pair<Code, const char*>> bits) {
   std::vector<std::string> names;
   for (const auto& [bit, name] : bits) {
     if (value & bit) names.push_back(name);
@@ -213,62 +213,89 @@ std::vector<Item> recordFields(ConstStyleRecordView r) {
     Item item = twipsItem("fontHeight", r.fontHeight());
     // Stored negative: -240 is a 12-point font.
     item.json["points"] = std::abs(r.fontHeight()) / 20.0;
-    item.text = std::to_string(r.fontHeight()) + " twips (" + pointsText(std::abs(r.fontHeight())) + " pt)";
+    item.text =
+        std::to_string(r.fontHeight()) + " twips (" + pointsText(std::abs(r.fontHeight())) + " pt)";
     items.push_back(std::move(item));
   }
-  if (c & CharAttributeFlags::FontWeight) items.push_back(numberItem("fontWeight", r.fontWeight(), weightName(r.fontWeight())));
-  if (c & CharAttributeFlags::Italic) items.push_back(numberItem("italic", r.italic(), r.italic() ? "italic" : "upright"));
-  if (c & CharAttributeFlags::Underline) items.push_back(numberItem("underline", r.underline(), underlineName(r.underline())));
-  if (c & CharAttributeFlags::Strikeout) items.push_back(numberItem("strikeout", r.strikeout(), r.strikeout() ? "struck out" : "not struck out"));
-  if (c & CharAttributeFlags::Baseline) items.push_back(twipsItem("baselineOffset", r.baselineOffset()));
+  if (c & CharAttributeFlags::FontWeight)
+    items.push_back(numberItem("fontWeight", r.fontWeight(), weightName(r.fontWeight())));
+  if (c & CharAttributeFlags::Italic)
+    items.push_back(numberItem("italic", r.italic(), r.italic() ? "italic" : "upright"));
+  if (c & CharAttributeFlags::Underline)
+    items.push_back(numberItem("underline", r.underline(), underlineName(r.underline())));
+  if (c & CharAttributeFlags::Strikeout)
+    items.push_back(
+        numberItem("strikeout", r.strikeout(), r.strikeout() ? "struck out" : "not struck out"));
+  if (c & CharAttributeFlags::Baseline)
+    items.push_back(twipsItem("baselineOffset", r.baselineOffset()));
   if (c & CharAttributeFlags::TextColor) items.push_back(colorItem("textColor", r.textColor()));
-  if (c & CharAttributeFlags::TextBackground) items.push_back(colorItem("textBackground", r.textBackground()));
-  if (c & CharAttributeFlags::Caps) items.push_back(numberItem("capsMode", r.capsMode(), capsName(r.capsMode())));
-  if (c & CharAttributeFlags::LetterSpacing) items.push_back(twipsItem("letterSpacing", r.letterSpacing()));
+  if (c & CharAttributeFlags::TextBackground)
+    items.push_back(colorItem("textBackground", r.textBackground()));
+  if (c & CharAttributeFlags::Caps)
+    items.push_back(numberItem("capsMode", r.capsMode(), capsName(r.capsMode())));
+  if (c & CharAttributeFlags::LetterSpacing)
+    items.push_back(twipsItem("letterSpacing", r.letterSpacing()));
 
   const uint32_t p = r.paraFlags();
   if (p & ParaAttributeFlags::Alignment) {
-    items.push_back({"alignment", Json{{"value", r.paragraphFormat() & ParagraphFormatBits::AlignMask}, {"name", alignmentName(r.paragraphFormat())}},
+    items.push_back({"alignment",
+                     Json{{"value", r.paragraphFormat() & ParagraphFormatBits::AlignMask},
+                          {"name", alignmentName(r.paragraphFormat())}},
                      alignmentName(r.paragraphFormat())});
   }
   if (p & ParaAttributeFlags::BreakControl) {
-    items.push_back(namesItem("breakControl", r.paragraphFormat() & 0xFFu, 2,
-                              bitNames<uint16_t>(r.paragraphFormat(),
-                                                 {{ParagraphFormatBits::KeepLinesTogether, "KeepLinesTogether"},
-                                                  {ParagraphFormatBits::KeepWithNext, "KeepWithNext"},
-                                                  {ParagraphFormatBits::PageBreakBefore, "PageBreakBefore"},
-                                                  {ParagraphFormatBits::WidowControl2, "WidowControl2"},
-                                                  {ParagraphFormatBits::WidowControl3, "WidowControl3"},
-                                                  {ParagraphFormatBits::WidowControl4, "WidowControl4"}})));
+    items.push_back(
+        namesItem("breakControl", r.paragraphFormat() & 0xFFu, 2,
+                  bitNames<uint16_t>(r.paragraphFormat(),
+                                     {{ParagraphFormatBits::KeepLinesTogether, "KeepLinesTogether"},
+                                      {ParagraphFormatBits::KeepWithNext, "KeepWithNext"},
+                                      {ParagraphFormatBits::PageBreakBefore, "PageBreakBefore"},
+                                      {ParagraphFormatBits::WidowControl2, "WidowControl2"},
+                                      {ParagraphFormatBits::WidowControl3, "WidowControl3"},
+                                      {ParagraphFormatBits::WidowControl4, "WidowControl4"}})));
   }
   if (p & ParaAttributeFlags::LeftIndent) items.push_back(twipsItem("leftIndent", r.leftIndent()));
-  if (p & ParaAttributeFlags::RightIndent) items.push_back(twipsItem("rightIndent", r.rightIndent()));
-  if (p & ParaAttributeFlags::FirstLineIndent) items.push_back(twipsItem("firstLineIndent", r.firstLineIndent()));
-  if (p & ParaAttributeFlags::SpaceBefore) items.push_back(twipsItem("spaceBefore", r.spaceBefore()));
+  if (p & ParaAttributeFlags::RightIndent)
+    items.push_back(twipsItem("rightIndent", r.rightIndent()));
+  if (p & ParaAttributeFlags::FirstLineIndent)
+    items.push_back(twipsItem("firstLineIndent", r.firstLineIndent()));
+  if (p & ParaAttributeFlags::SpaceBefore)
+    items.push_back(twipsItem("spaceBefore", r.spaceBefore()));
   if (p & ParaAttributeFlags::SpaceAfter) items.push_back(twipsItem("spaceAfter", r.spaceAfter()));
   if (p & ParaAttributeFlags::LineSpacing) items.push_back(lineSpacingItem(r.lineSpacing()));
   if (p & ParaAttributeFlags::Frame) {
-    items.push_back(namesItem("frameFlags", r.frameFlags(), 4,
-                              bitNames<uint16_t>(r.frameFlags(), {{FrameFlags::Left, "Left"},
-                                                                  {FrameFlags::Right, "Right"},
-                                                                  {FrameFlags::Top, "Top"},
-                                                                  {FrameFlags::Bottom, "Bottom"},
-                                                                  {FrameFlags::Single, "Single"},
-                                                                  {FrameFlags::Double, "Double"},
-                                                                  {FrameFlags::ColorsValid, "ColorsValid"}})));
+    items.push_back(
+        namesItem("frameFlags", r.frameFlags(), 4,
+                  bitNames<uint16_t>(r.frameFlags(), {{FrameFlags::Left, "Left"},
+                                                      {FrameFlags::Right, "Right"},
+                                                      {FrameFlags::Top, "Top"},
+                                                      {FrameFlags::Bottom, "Bottom"},
+                                                      {FrameFlags::Single, "Single"},
+                                                      {FrameFlags::Double, "Double"},
+                                                      {FrameFlags::ColorsValid, "ColorsValid"}})));
   }
-  if (p & ParaAttributeFlags::FrameLineWidth) items.push_back(twipsItem("frameLineWidth", r.frameLineWidth()));
-  if (p & ParaAttributeFlags::FrameDistance) items.push_back(twipsItem("frameDistance", r.frameDistance()));
+  if (p & ParaAttributeFlags::FrameLineWidth)
+    items.push_back(twipsItem("frameLineWidth", r.frameLineWidth()));
+  if (p & ParaAttributeFlags::FrameDistance)
+    items.push_back(twipsItem("frameDistance", r.frameDistance()));
   if (p & ParaAttributeFlags::FrameColor) items.push_back(colorItem("frameColor", r.frameColor()));
-  if (p & ParaAttributeFlags::List) items.push_back(numberItem("listType", r.listType(), listTypeName(r.listType())));
+  if (p & ParaAttributeFlags::List)
+    items.push_back(numberItem("listType", r.listType(), listTypeName(r.listType())));
   if (p & ParaAttributeFlags::BulletChar) items.push_back(bulletItem(r.bulletChar()));
-  if (p & ParaAttributeFlags::ListSettingA) items.push_back(numberItem("listSettingA", r.listSettingA()));
-  if (p & ParaAttributeFlags::ListSettingB) items.push_back(numberItem("listSettingB", r.listSettingB()));
-  if (p & ParaAttributeFlags::ListSettingC) items.push_back(numberItem("listSettingC", r.listSettingC()));
-  if (p & ParaAttributeFlags::ListSettingD) items.push_back(numberItem("listSettingD", r.listSettingD()));
-  if (p & ParaAttributeFlags::ListSettingE) items.push_back(numberItem("listSettingE", r.listSettingE()));
-  if (p & ParaAttributeFlags::ListSettingF) items.push_back(numberItem("listSettingF", r.listSettingF()));
-  if (p & ParaAttributeFlags::ListSettingG) items.push_back(numberItem("listSettingG", r.listSettingG()));
+  if (p & ParaAttributeFlags::ListSettingA)
+    items.push_back(numberItem("listSettingA", r.listSettingA()));
+  if (p & ParaAttributeFlags::ListSettingB)
+    items.push_back(numberItem("listSettingB", r.listSettingB()));
+  if (p & ParaAttributeFlags::ListSettingC)
+    items.push_back(numberItem("listSettingC", r.listSettingC()));
+  if (p & ParaAttributeFlags::ListSettingD)
+    items.push_back(numberItem("listSettingD", r.listSettingD()));
+  if (p & ParaAttributeFlags::ListSettingE)
+    items.push_back(numberItem("listSettingE", r.listSettingE()));
+  if (p & ParaAttributeFlags::ListSettingF)
+    items.push_back(numberItem("listSettingF", r.listSettingF()));
+  if (p & ParaAttributeFlags::ListSettingG)
+    items.push_back(numberItem("listSettingG", r.listSettingG()));
   return items;
 }
 
@@ -291,16 +318,21 @@ std::vector<Item> tableBlockFields(ConstTableBlockView b) {
   std::vector<Item> items;
   const uint32_t f = b.flags();
   for (std::size_t s = 0; s < 4; ++s) {
-    if (f & (TableBlockFlags::BorderLeft << s)) items.push_back(twipsItem(std::string("border") + sideName(s), b.borderWidth(s)));
+    if (f & (TableBlockFlags::BorderLeft << s))
+      items.push_back(twipsItem(std::string("border") + sideName(s), b.borderWidth(s)));
   }
   for (std::size_t s = 0; s < 4; ++s) {
-    if (f & (TableBlockFlags::BorderColorLeft << s)) items.push_back(colorItem(std::string("borderColor") + sideName(s), b.borderColor(s)));
+    if (f & (TableBlockFlags::BorderColorLeft << s))
+      items.push_back(colorItem(std::string("borderColor") + sideName(s), b.borderColor(s)));
   }
   for (std::size_t s = 0; s < 4; ++s) {
-    if (f & (TableBlockFlags::PaddingLeft << s)) items.push_back(twipsItem(std::string("padding") + sideName(s), b.padding(s)));
+    if (f & (TableBlockFlags::PaddingLeft << s))
+      items.push_back(twipsItem(std::string("padding") + sideName(s), b.padding(s)));
   }
   if (f & TableBlockFlags::Background) items.push_back(colorItem("background", b.background()));
-  if (f & TableBlockFlags::VerticalAlign) items.push_back(numberItem("verticalAlign", b.verticalAlign(), verticalAlignName(b.verticalAlign())));
+  if (f & TableBlockFlags::VerticalAlign)
+    items.push_back(
+        numberItem("verticalAlign", b.verticalAlign(), verticalAlignName(b.verticalAlign())));
   return items;
 }
 
@@ -308,8 +340,12 @@ std::vector<Item> tableBlockFields(ConstTableBlockView b) {
 void describeAttribute(const DecodedAttribute& a, Json& json, std::string& text) {
   const std::string idName = attributeIdName(a.attributeId);
   const std::string kindName = attributeKindName(a.kind);
-  json = Json{{"offset", a.offset}, {"id", a.attributeId}, {"idName", idName},
-              {"kind", a.kind},     {"kindName", kindName}, {"value", a.value},
+  json = Json{{"offset", a.offset},
+              {"id", a.attributeId},
+              {"idName", idName},
+              {"kind", a.kind},
+              {"kindName", kindName},
+              {"value", a.value},
               {"payloadType", a.payloadType}};
   text = "  " + idName + " (" + std::to_string(a.attributeId) + "): " + kindName + " (" +
          std::to_string(a.kind) + ")";
@@ -389,9 +425,12 @@ std::string filterInfoText(const uint8_t* bytes, std::size_t size) {
     int width;
   };
   static constexpr Field kFields[] = {
-      {"size", FilterInfo::kSizeOffset, 4},       {"minVersion", FilterInfo::kMinVersionOffset, 4},
-      {"maxVersion", FilterInfo::kMaxVersionOffset, 4}, {"infoA", FilterInfo::kInfoAOffset, 4},
-      {"infoB", FilterInfo::kInfoBOffset, 4},     {"infoC", FilterInfo::kInfoCOffset, 2},
+      {"size", FilterInfo::kSizeOffset, 4},
+      {"minVersion", FilterInfo::kMinVersionOffset, 4},
+      {"maxVersion", FilterInfo::kMaxVersionOffset, 4},
+      {"infoA", FilterInfo::kInfoAOffset, 4},
+      {"infoB", FilterInfo::kInfoBOffset, 4},
+      {"infoC", FilterInfo::kInfoCOffset, 2},
       {"infoD", FilterInfo::kInfoDOffset, 2},
   };
   std::string out;
@@ -451,9 +490,9 @@ std::string resultText(const DecodedResult& result) {
   for (std::size_t i = 0; i < result.records.size(); ++i) {
     const DecodedRecord& record = result.records[i];
     const ConstStyleRecordView r = record.fixed();
-    out += "\nrecord " + std::to_string(i + 1) + " \"" + toUtf8(record.name) + "\": " +
-           styleKindName(r.styleKind()) + " (kind " + std::to_string(r.styleKind()) + "), " +
-           std::to_string(r.recordSize()) + " bytes\n";
+    out += "\nrecord " + std::to_string(i + 1) + " \"" + toUtf8(record.name) +
+           "\": " + styleKindName(r.styleKind()) + " (kind " + std::to_string(r.styleKind()) +
+           "), " + std::to_string(r.recordSize()) + " bytes\n";
     out += "  charFlags " + hex(r.charFlags(), 8) + ", paraFlags " + hex(r.paraFlags(), 8) + "\n";
     for (const Item& item : recordFields(r)) out += "  " + padded(item.name, 18) + item.text + "\n";
     if (!record.attributes.empty()) {

@@ -103,10 +103,10 @@ struct PayloadType {
 
 struct AttributeRecord {
   static constexpr std::size_t kHeaderSize = 16;
-  static constexpr std::size_t kKind = 0;         // uint32
-  static constexpr std::size_t kAttributeId = 4;  // uint32
-  static constexpr std::size_t kValue = 8;        // uint32
-  static constexpr std::size_t kPayloadType = 12; // uint32
+  static constexpr std::size_t kKind = 0;          // uint32
+  static constexpr std::size_t kAttributeId = 4;   // uint32
+  static constexpr std::size_t kValue = 8;         // uint32
+  static constexpr std::size_t kPayloadType = 12;  // uint32
   static constexpr std::size_t kTableBlockSize = 84;
 
   // Bytes of the payload that follows a header of `kind`; -1 for a kind that
@@ -145,9 +145,8 @@ class BasicAttributeRecordView {
   int32_t measure() const { return static_cast<int32_t>(readU32(payload())); }
   uint8_t byteValue() const { return readU8(payload()); }
 
-  void setHeader(uint32_t kind, uint32_t attributeId, uint32_t value, uint32_t payloadType) const
-    requires kWritable
-  {
+  void setHeader(uint32_t kind, uint32_t attributeId, uint32_t value,
+                 uint32_t payloadType) const requires kWritable {
     writeU32(bytes_ + AttributeRecord::kKind, kind);
     writeU32(bytes_ + AttributeRecord::kAttributeId, attributeId);
     writeU32(bytes_ + AttributeRecord::kValue, value);

@@ -45,7 +45,8 @@ constexpr std::array<const BorderProperty*, kPropertyCount> makeBorderPropertyIn
   return index;
 }
 
-constexpr std::array<const BorderProperty*, kPropertyCount> kBorderPropertyIndex = makeBorderPropertyIndex();
+constexpr std::array<const BorderProperty*, kPropertyCount> kBorderPropertyIndex =
+    makeBorderPropertyIndex();
 
 const BorderProperty* borderPropertyOf(int16_t id) {
   if (id < 0 || static_cast<std::size_t>(id) >= kPropertyCount) return nullptr;
@@ -66,20 +67,16 @@ constexpr int32_t kLineDouble = 7;
 
 int32_t borderStyleCode(std::string_view value) {
   switch (lookupValueKeyword(value)) {
-    case kValNone:
-      return 2;
+    case kValNone: return 2;
     case kValDotted:
     case kValDashed:
     case kValSolid:
     case kValGroove:
     case kValRidge:
     case kValInset:
-    case kValOutset:
-      return 6;
-    case kValDouble:
-      return 7;
-    default:
-      return -1;  // "hidden" too
+    case kValOutset: return 6;
+    case kValDouble: return 7;
+    default: return -1;  // "hidden" too
   }
 }
 

@@ -14,7 +14,7 @@
 namespace cssfilter {
 
 const GenericFontMap genericFonts = {
-    {"serif", "Times New Roman"}, {"sans-serif", "Arial"}, {"cursive", "Comic Sans MS"},
+    {"serif", "Times New Roman"}, {"sans-serif", "Arial"},      {"cursive", "Comic Sans MS"},
     {"fantasy", "Impact"},        {"monospace", "Courier New"},
 };
 
@@ -39,17 +39,14 @@ uint16_t fontWeightOf(int32_t keyword) {
     case kVal200:
     case kVal300:
     case kVal400:
-    case kVal500:
-      return 400;
+    case kVal500: return 400;
     case kValBold:
     case kValBolder:
     case kVal600:
     case kVal700:
     case kVal800:
-    case kVal900:
-      return 700;
-    default:
-      return 0;
+    case kVal900: return 700;
+    default: return 0;
   }
 }
 
@@ -113,8 +110,7 @@ void CssImporter::applyCharacter() {
       fixed.setItalic(0);
       flags |= CharAttributeFlags::Italic;
       break;
-    default:
-      break;
+    default: break;
   }
 
   // Text decoration: words from left to right, a later one overriding.
@@ -143,8 +139,7 @@ void CssImporter::applyCharacter() {
           }
           flags |= CharAttributeFlags::Underline;
           break;
-        default:
-          break;
+        default: break;
       }
       word = next;
     }
@@ -164,16 +159,11 @@ void CssImporter::applyCharacter() {
   writeBackgroundAlpha(alphaText);
 
   switch (valueKeyword(kPropVerticalAlign)) {
-    case kValSub:
-      writeMeasure(-25, AttributeId::VerticalAlign, MeasureUnit::Percent);
-      break;
-    case kValSuper:
-      writeMeasure(35, AttributeId::VerticalAlign, MeasureUnit::Percent);
-      break;
+    case kValSub: writeMeasure(-25, AttributeId::VerticalAlign, MeasureUnit::Percent); break;
+    case kValSuper: writeMeasure(35, AttributeId::VerticalAlign, MeasureUnit::Percent); break;
     case kValTop:
     case kValMiddle:
-    case kValBottom:
-      break;  // table cells take these
+    case kValBottom: break;  // table cells take these
     default: {
       const std::string_view value = valueText(kPropVerticalAlign);
       if (value.empty()) break;

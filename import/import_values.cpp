@@ -1,7 +1,7 @@
 #include "import/import_values.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -31,7 +31,8 @@ double outOfRangeReal(const char* p, const char* end) {
     ++p;
     const bool negativeExponent = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+')) ++p;
-    for (; p < end && isDigitChar(*p); ++p) exponent = std::min(exponent * 10 + (*p - '0'), 100000L);
+    for (; p < end && isDigitChar(*p); ++p)
+      exponent = std::min(exponent * 10 + (*p - '0'), 100000L);
     if (negativeExponent) exponent = -exponent;
   }
   const double size = magnitude + exponent > 0 ? HUGE_VAL : 0.0;

@@ -33,10 +33,8 @@ inline bool isAbsoluteUnit(LengthUnit unit) {
     case LengthUnit::Cm:
     case LengthUnit::Mm:
     case LengthUnit::Pc:
-    case LengthUnit::In:
-      return true;
-    default:
-      return false;
+    case LengthUnit::In: return true;
+    default: return false;
   }
 }
 

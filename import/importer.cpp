@@ -99,8 +99,7 @@ void CssImporter::checkInput() {
   if (text[0] == 0) throwError(FilterStatus::BadInput);
 
   const uint16_t mark = readU16(reinterpret_cast<const uint8_t*>(text));
-  if (mark == kMarkLittleEndian || mark == kMarkBigEndian)
-    decodeWideText(mark == kMarkBigEndian);
+  if (mark == kMarkLittleEndian || mark == kMarkBigEndian) decodeWideText(mark == kMarkBigEndian);
 
   // Not zeroed: only the bytes of appended records are ever read.
   workBuffer = std::make_unique_for_overwrite<uint8_t[]>(kWorkBufferSize);
@@ -130,13 +129,14 @@ void CssImporter::decodeWideText(bool bigEndian) {
   const int count = static_cast<int>(units);
   const LPCWSTR source = reinterpret_cast<LPCWSTR>(wide.data());  // WCHAR is wchar_t on Windows
   ansiText = std::make_unique<char[]>(units);
-  int written = WideCharToMultiByte(CP_ACP, 0, source, count, ansiText.get(), count, nullptr, nullptr);
+  int written =
+      WideCharToMultiByte(CP_ACP, 0, source, count, ansiText.get(), count, nullptr, nullptr);
   if (written <= 0) {
-    const int needed =
-        WideCharToMultiByte(CP_ACP, 0, source, count, nullptr, 0, nullptr, nullptr);
+    const int needed = WideCharToMultiByte(CP_ACP, 0, source, count, nullptr, 0, nullptr, nullptr);
     if (needed <= 0) throwError(FilterStatus::BadInput);
     ansiText = std::make_unique<char[]>(static_cast<std::size_t>(needed));
-    written = WideCharToMultiByte(CP_ACP, 0, source, count, ansiText.get(), needed, nullptr, nullptr);
+    written =
+        WideCharToMultiByte(CP_ACP, 0, source, count, ansiText.get(), needed, nullptr, nullptr);
     if (written <= 0) throwError(FilterStatus::BadInput);
   }
   text = ansiText.get();
@@ -214,8 +214,8 @@ void CssImporter::finishResult() {
     flushRecords(true);
     // The block grew ahead of its records; the host gets it at its size.
     if (resultCapacity != listHeader.totalSize) {
-      HGLOBAL block = GlobalReAlloc(resultBlock.get(), listHeader.totalSize,
-                                    GMEM_MOVEABLE | GMEM_ZEROINIT);
+      HGLOBAL block =
+          GlobalReAlloc(resultBlock.get(), listHeader.totalSize, GMEM_MOVEABLE | GMEM_ZEROINIT);
       if (block == nullptr) throwError(FilterStatus::OutOfMemory);
       resultBlock.replace(block);
       resultCapacity = listHeader.totalSize;
@@ -282,8 +282,8 @@ void CssImporter::reserveResult(uint64_t size) {
   // Growing by half the block at least: growing by each batch alone would
   // copy the records once per batch (a reallocation may move the block),
   // quadratic in the number of records. finishResult trims the block.
-  const uint64_t grown = resultBlock ? (std::max)(size, uint64_t{resultCapacity} + resultCapacity / 2)
-                                     : size;
+  const uint64_t grown =
+      resultBlock ? (std::max)(size, uint64_t{resultCapacity} + resultCapacity / 2) : size;
   const uint64_t capacity = (std::min)(grown, uint64_t{std::numeric_limits<uint32_t>::max()});
   HGLOBAL block = resultBlock
                       ? GlobalReAlloc(resultBlock.get(), static_cast<SIZE_T>(capacity),

@@ -42,12 +42,12 @@ using SideValues = std::array<int32_t, 4>;
 
 // What readBorders finds in the border declarations of a style.
 struct BorderInfo {
-  SideValues widths;    // twips of each bordered side, -1 for the others
-  SideValues colors;    // the recognised colour of each side, 0 when none
-  uint32_t lineWidth;   // the width of a single frame line, 0 without borders
-  int32_t frameFlags;   // FrameFlags side bits and the line kind
-  int32_t sideMask;     // bordered sides: left 0x1, top 0x2, right 0x4, bottom 0x8
-  int32_t colorMask;    // sides with a colour: left 0x100 ... bottom 0x800
+  SideValues widths;   // twips of each bordered side, -1 for the others
+  SideValues colors;   // the recognised colour of each side, 0 when none
+  uint32_t lineWidth;  // the width of a single frame line, 0 without borders
+  int32_t frameFlags;  // FrameFlags side bits and the line kind
+  int32_t sideMask;    // bordered sides: left 0x1, top 0x2, right 0x4, bottom 0x8
+  int32_t colorMask;   // sides with a colour: left 0x100 ... bottom 0x800
 };
 
 // 2 for "none", 6 for a single-line style, 7 for "double", -1 otherwise.
@@ -231,8 +231,7 @@ class CssImporter {
 
   // The records in work-buffer order from `begin`: whether one of the first
   // `limit` of them carries the current name; `compared` counts those seen.
-  bool findName(const uint8_t* begin, std::size_t size, uint32_t limit,
-                uint32_t& compared) const;
+  bool findName(const uint8_t* begin, std::size_t size, uint32_t limit, uint32_t& compared) const;
   bool styleExistsInRecords();
   // Grows the result block to hold at least `size` bytes.
   void reserveResult(uint64_t size);

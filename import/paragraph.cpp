@@ -2,8 +2,8 @@
 // spacing, first-line indent, the frame, margins, white-space and lists.
 #include "import/attribute_record.h"
 #include "import/import_values.h"
-#include "import/table_block.h"
 #include "import/importer.h"
+#include "import/table_block.h"
 #include "model/declaration.h"
 #include "model/length.h"
 #include "model/properties.h"
@@ -98,8 +98,8 @@ void CssImporter::applyParagraph() {
     } else {
       const LengthValue length = parseLength(lineHeight);
       if (isAbsoluteUnit(length.unit)) {
-        fixed.setLineSpacing(low16(static_cast<uint32_t>(toTwips(length.number, length.unit)) |
-                                   LineSpacingExact));
+        fixed.setLineSpacing(
+            low16(static_cast<uint32_t>(toTwips(length.number, length.unit)) | LineSpacingExact));
       } else if (length.unit == LengthUnit::Em) {
         fixed.setLineSpacing(low16(truncateToInt(length.number * 100)));
       } else if (length.unit == LengthUnit::Percent) {

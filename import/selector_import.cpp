@@ -51,8 +51,8 @@ constexpr DisplayMapping kDisplayMappings[] = {
     {kValTableCaption, AttributeValue::TableCaption, StyleKind::None, false, false},
 };
 
-constexpr DisplayMapping kNoDisplayWithCells = {-1, AttributeValue::TableCell,
-                                                StyleKind::Paragraph, true, true};
+constexpr DisplayMapping kNoDisplayWithCells = {-1, AttributeValue::TableCell, StyleKind::Paragraph,
+                                                true, true};
 constexpr DisplayMapping kNoDisplay = {-1, 0, StyleKind::Paragraph, false, true};
 constexpr DisplayMapping kOtherDisplay = {-1, 0, StyleKind::None, false, false};
 
@@ -147,9 +147,9 @@ void CssImporter::applyDeclarations() {
   if (!resolveStyle()) return;
 
   const int32_t display = valueKeyword(kPropDisplay);
-  const DisplayMapping& mapping =
-      display == -1 ? (hasCellProperties() ? kNoDisplayWithCells : kNoDisplay)
-                    : displayMappingOf(display);
+  const DisplayMapping& mapping = display == -1
+                                      ? (hasCellProperties() ? kNoDisplayWithCells : kNoDisplay)
+                                      : displayMappingOf(display);
   tableLike = mapping.tableLike;
   if (mapping.styleKind != StyleKind::None) recordTemplate().setStyleKind(mapping.styleKind);
 

@@ -25,9 +25,7 @@ namespace cssfilter {
 
 inline uint8_t readU8(const uint8_t* p) { return p[0]; }
 
-inline uint16_t readU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+inline uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 inline int16_t readI16(const uint8_t* p) { return static_cast<int16_t>(readU16(p)); }
 
@@ -171,46 +169,46 @@ struct StyleRecord {
   static constexpr std::size_t kFaceNameSize = 32;      // bytes of faceName
   static constexpr std::size_t kFaceNameWideSize = 64;  // bytes of faceNameWide (32 units)
 
-  static constexpr std::size_t kRecordSize = 0;          // uint32
-  static constexpr std::size_t kStyleKind = 4;           // uint16
-  static constexpr std::size_t kParentIndex = 8;         // int16
-  static constexpr std::size_t kFontHeight = 10;         // int16, twips, negative
-  static constexpr std::size_t kFontWeight = 18;         // uint16
-  static constexpr std::size_t kItalic = 20;             // uint8
-  static constexpr std::size_t kUnderline = 21;          // uint8
-  static constexpr std::size_t kStrikeout = 22;          // uint8
-  static constexpr std::size_t kFaceName = 28;           // char[32]
-  static constexpr std::size_t kFaceNameWide = 76;       // UTF-16[32]
-  static constexpr std::size_t kBaselineOffset = 140;    // int16
-  static constexpr std::size_t kTextColor = 142;         // uint32 colour
-  static constexpr std::size_t kTextBackground = 146;    // uint32 colour
-  static constexpr std::size_t kParagraphFormat = 150;   // uint16
-  static constexpr std::size_t kLeftIndent = 152;        // int16
-  static constexpr std::size_t kRightIndent = 154;       // int16
-  static constexpr std::size_t kFirstLineIndent = 156;   // int16
-  static constexpr std::size_t kSpaceBefore = 158;       // int16
-  static constexpr std::size_t kSpaceAfter = 160;        // int16
-  static constexpr std::size_t kLineSpacing = 162;       // uint16
-  static constexpr std::size_t kFrameFlags = 164;        // uint16
-  static constexpr std::size_t kFrameLineWidth = 166;    // uint16
-  static constexpr std::size_t kFrameDistance = 168;     // uint16
-  static constexpr std::size_t kListType = 212;          // uint16
-  static constexpr std::size_t kListSettingA = 214;      // uint16
-  static constexpr std::size_t kListSettingB = 216;      // uint8
-  static constexpr std::size_t kListSettingC = 217;      // uint16 (odd offset)
-  static constexpr std::size_t kListSettingD = 219;      // uint16 (odd offset)
-  static constexpr std::size_t kListSettingE = 221;      // uint16 (odd offset)
-  static constexpr std::size_t kListSettingF = 223;      // uint16 (odd offset)
-  static constexpr std::size_t kListSettingG = 226;      // int16
-  static constexpr std::size_t kBulletChar = 232;        // uint16
-  static constexpr std::size_t kFrameColor = 236;        // uint32 colour
+  static constexpr std::size_t kRecordSize = 0;             // uint32
+  static constexpr std::size_t kStyleKind = 4;              // uint16
+  static constexpr std::size_t kParentIndex = 8;            // int16
+  static constexpr std::size_t kFontHeight = 10;            // int16, twips, negative
+  static constexpr std::size_t kFontWeight = 18;            // uint16
+  static constexpr std::size_t kItalic = 20;                // uint8
+  static constexpr std::size_t kUnderline = 21;             // uint8
+  static constexpr std::size_t kStrikeout = 22;             // uint8
+  static constexpr std::size_t kFaceName = 28;              // char[32]
+  static constexpr std::size_t kFaceNameWide = 76;          // UTF-16[32]
+  static constexpr std::size_t kBaselineOffset = 140;       // int16
+  static constexpr std::size_t kTextColor = 142;            // uint32 colour
+  static constexpr std::size_t kTextBackground = 146;       // uint32 colour
+  static constexpr std::size_t kParagraphFormat = 150;      // uint16
+  static constexpr std::size_t kLeftIndent = 152;           // int16
+  static constexpr std::size_t kRightIndent = 154;          // int16
+  static constexpr std::size_t kFirstLineIndent = 156;      // int16
+  static constexpr std::size_t kSpaceBefore = 158;          // int16
+  static constexpr std::size_t kSpaceAfter = 160;           // int16
+  static constexpr std::size_t kLineSpacing = 162;          // uint16
+  static constexpr std::size_t kFrameFlags = 164;           // uint16
+  static constexpr std::size_t kFrameLineWidth = 166;       // uint16
+  static constexpr std::size_t kFrameDistance = 168;        // uint16
+  static constexpr std::size_t kListType = 212;             // uint16
+  static constexpr std::size_t kListSettingA = 214;         // uint16
+  static constexpr std::size_t kListSettingB = 216;         // uint8
+  static constexpr std::size_t kListSettingC = 217;         // uint16 (odd offset)
+  static constexpr std::size_t kListSettingD = 219;         // uint16 (odd offset)
+  static constexpr std::size_t kListSettingE = 221;         // uint16 (odd offset)
+  static constexpr std::size_t kListSettingF = 223;         // uint16 (odd offset)
+  static constexpr std::size_t kListSettingG = 226;         // int16
+  static constexpr std::size_t kBulletChar = 232;           // uint16
+  static constexpr std::size_t kFrameColor = 236;           // uint32 colour
   static constexpr std::size_t kParagraphBackground = 240;  // uint32 colour
-  static constexpr std::size_t kNameSize = 246;          // uint16
-  static constexpr std::size_t kCharFlags = 248;         // uint32
-  static constexpr std::size_t kParaFlags = 252;         // uint32
-  static constexpr std::size_t kCapsMode = 259;          // uint8 (odd offset)
-  static constexpr std::size_t kLetterSpacing = 272;     // int16
-  static constexpr std::size_t kName = 274;              // UTF-16, nameSize bytes
+  static constexpr std::size_t kNameSize = 246;             // uint16
+  static constexpr std::size_t kCharFlags = 248;            // uint32
+  static constexpr std::size_t kParaFlags = 252;            // uint32
+  static constexpr std::size_t kCapsMode = 259;             // uint8 (odd offset)
+  static constexpr std::size_t kLetterSpacing = 272;        // int16
+  static constexpr std::size_t kName = 274;                 // UTF-16, nameSize bytes
 };
 
 // ---------------------------------------------------------------------------
@@ -226,18 +224,15 @@ class BasicStyleRecordView {
   explicit BasicStyleRecordView(Byte* bytes) : bytes_(bytes) {}
   // A writable view can be read through a read-only one.
   template <class Other>
-    requires(std::is_const_v<Byte> && !std::is_const_v<Other>)
-  BasicStyleRecordView(BasicStyleRecordView<Other> other) : bytes_(other.bytes()) {}
+  requires(std::is_const_v<Byte> && !std::is_const_v<Other>)
+      BasicStyleRecordView(BasicStyleRecordView<Other> other)
+      : bytes_(other.bytes()) {}
 
   Byte* bytes() const { return bytes_; }
 
-#define CSSFILTER_RECORD_FIELD(getter, setter, type, read, write, offset) \
+#define CSSFILTER_RECORD_FIELD(getter, setter, type, read, write, offset)               \
   type getter() const { return static_cast<type>(read(bytes_ + StyleRecord::offset)); } \
-  void setter(type value) const                                          \
-    requires kWritable                                                   \
-  {                                                                      \
-    write(bytes_ + StyleRecord::offset, value);                          \
-  }
+  void setter(type value) const requires kWritable { write(bytes_ + StyleRecord::offset, value); }
 
   CSSFILTER_RECORD_FIELD(recordSize, setRecordSize, uint32_t, readU32, writeU32, kRecordSize)
   CSSFILTER_RECORD_FIELD(styleKind, setStyleKind, uint16_t, readU16, writeU16, kStyleKind)
@@ -267,23 +262,17 @@ class BasicStyleRecordView {
   CSSFILTER_RECORD_FIELD(frameDistance, setFrameDistance, uint16_t, readU16, writeU16,
                          kFrameDistance)
   CSSFILTER_RECORD_FIELD(listType, setListType, uint16_t, readU16, writeU16, kListType)
-  CSSFILTER_RECORD_FIELD(listSettingA, setListSettingA, uint16_t, readU16, writeU16,
-                         kListSettingA)
+  CSSFILTER_RECORD_FIELD(listSettingA, setListSettingA, uint16_t, readU16, writeU16, kListSettingA)
   CSSFILTER_RECORD_FIELD(listSettingB, setListSettingB, uint8_t, readU8, writeU8, kListSettingB)
-  CSSFILTER_RECORD_FIELD(listSettingC, setListSettingC, uint16_t, readU16, writeU16,
-                         kListSettingC)
-  CSSFILTER_RECORD_FIELD(listSettingD, setListSettingD, uint16_t, readU16, writeU16,
-                         kListSettingD)
-  CSSFILTER_RECORD_FIELD(listSettingE, setListSettingE, uint16_t, readU16, writeU16,
-                         kListSettingE)
-  CSSFILTER_RECORD_FIELD(listSettingF, setListSettingF, uint16_t, readU16, writeU16,
-                         kListSettingF)
-  CSSFILTER_RECORD_FIELD(listSettingG, setListSettingG, int16_t, readI16, writeI16,
-                         kListSettingG)
+  CSSFILTER_RECORD_FIELD(listSettingC, setListSettingC, uint16_t, readU16, writeU16, kListSettingC)
+  CSSFILTER_RECORD_FIELD(listSettingD, setListSettingD, uint16_t, readU16, writeU16, kListSettingD)
+  CSSFILTER_RECORD_FIELD(listSettingE, setListSettingE, uint16_t, readU16, writeU16, kListSettingE)
+  CSSFILTER_RECORD_FIELD(listSettingF, setListSettingF, uint16_t, readU16, writeU16, kListSettingF)
+  CSSFILTER_RECORD_FIELD(listSettingG, setListSettingG, int16_t, readI16, writeI16, kListSettingG)
   CSSFILTER_RECORD_FIELD(bulletChar, setBulletChar, uint16_t, readU16, writeU16, kBulletChar)
   CSSFILTER_RECORD_FIELD(frameColor, setFrameColor, uint32_t, readU32, writeU32, kFrameColor)
-  CSSFILTER_RECORD_FIELD(paragraphBackground, setParagraphBackground, uint32_t, readU32,
-                         writeU32, kParagraphBackground)
+  CSSFILTER_RECORD_FIELD(paragraphBackground, setParagraphBackground, uint32_t, readU32, writeU32,
+                         kParagraphBackground)
   CSSFILTER_RECORD_FIELD(nameSize, setNameSize, uint16_t, readU16, writeU16, kNameSize)
   CSSFILTER_RECORD_FIELD(charFlags, setCharFlags, uint32_t, readU32, writeU32, kCharFlags)
   CSSFILTER_RECORD_FIELD(paraFlags, setParaFlags, uint32_t, readU32, writeU32, kParaFlags)
@@ -308,26 +297,20 @@ class BasicStyleRecordView {
 
   // Zero-fills faceName and copies at most 32 bytes of `name` into it (a
   // 32-byte name leaves no terminator).
-  void setFaceName(std::string_view name) const
-    requires kWritable
-  {
+  void setFaceName(std::string_view name) const requires kWritable {
     std::memset(faceName(), 0, StyleRecord::kFaceNameSize);
     std::memcpy(faceName(), name.data(), (std::min)(name.size(), StyleRecord::kFaceNameSize));
   }
 
   // Zero-fills faceNameWide and copies at most 32 code units of `name` into it.
-  void setFaceNameWide(std::u16string_view name) const
-    requires kWritable
-  {
+  void setFaceNameWide(std::u16string_view name) const requires kWritable {
     std::memset(faceNameWide(), 0, StyleRecord::kFaceNameWideSize);
     const std::size_t units = (std::min)(name.size(), StyleRecord::kFaceNameWideSize / 2);
     for (std::size_t i = 0; i < units; ++i) writeU16(faceNameWide() + 2 * i, name[i]);
   }
 
   // Both face name fields zero-filled.
-  void clearFaceNames() const
-    requires kWritable
-  {
+  void clearFaceNames() const requires kWritable {
     std::memset(faceName(), 0, StyleRecord::kFaceNameSize);
     std::memset(faceNameWide(), 0, StyleRecord::kFaceNameWideSize);
   }
@@ -360,9 +343,7 @@ class BasicStyleRecordView {
 
   // Writes `name` and its terminating zero unit at offset 274 and sets
   // nameSize to 2 x (units + 1). The buffer must hold them.
-  void setName(std::u16string_view name) const
-    requires kWritable
-  {
+  void setName(std::u16string_view name) const requires kWritable {
     for (std::size_t i = 0; i < name.size(); ++i) writeU16(nameBytes() + 2 * i, name[i]);
     writeU16(nameBytes() + 2 * name.size(), 0);
     setNameSize(static_cast<uint16_t>(2 * (name.size() + 1)));
@@ -371,9 +352,7 @@ class BasicStyleRecordView {
   // The content of a record that the import begins: the fixed part zeroed,
   // then the colour markers and FrameFlags::ColorsValid. nameSize and
   // recordSize are left to the writer.
-  void setImportDefaults() const
-    requires kWritable
-  {
+  void setImportDefaults() const requires kWritable {
     std::memset(bytes_, 0, StyleRecord::kFixedPartSize);
     setTextColor(TextColorNone);
     setTextBackground(BackgroundNone);

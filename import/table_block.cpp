@@ -8,14 +8,30 @@
 namespace cssfilter {
 
 const std::array<int16_t, kCellPropertyCount> cellPropertyIds = {
-    kPropBorder,           kPropBorderTop,         kPropBorderLeft,
-    kPropBorderRight,      kPropBorderBottom,      kPropPadding,
-    kPropPaddingTop,       kPropPaddingLeft,       kPropPaddingRight,
-    kPropPaddingBottom,    kPropVerticalAlign,     kPropBorderStyle,
-    kPropBorderBottomColor, kPropBorderBottomStyle, kPropBorderBottomWidth,
-    kPropBorderLeftColor,  kPropBorderLeftStyle,   kPropBorderLeftWidth,
-    kPropBorderRightColor, kPropBorderRightStyle,  kPropBorderRightWidth,
-    kPropBorderTopColor,   kPropBorderTopStyle,    kPropBorderTopWidth,
+    kPropBorder,
+    kPropBorderTop,
+    kPropBorderLeft,
+    kPropBorderRight,
+    kPropBorderBottom,
+    kPropPadding,
+    kPropPaddingTop,
+    kPropPaddingLeft,
+    kPropPaddingRight,
+    kPropPaddingBottom,
+    kPropVerticalAlign,
+    kPropBorderStyle,
+    kPropBorderBottomColor,
+    kPropBorderBottomStyle,
+    kPropBorderBottomWidth,
+    kPropBorderLeftColor,
+    kPropBorderLeftStyle,
+    kPropBorderLeftWidth,
+    kPropBorderRightColor,
+    kPropBorderRightStyle,
+    kPropBorderRightWidth,
+    kPropBorderTopColor,
+    kPropBorderTopStyle,
+    kPropBorderTopWidth,
 };
 
 namespace {

@@ -37,12 +37,12 @@ struct TableVerticalAlign {
 
 struct TableBlock {
   static constexpr std::size_t kSize = 84;
-  static constexpr std::size_t kBorderWidths = 0;   // uint16[4], twips
-  static constexpr std::size_t kPaddings = 8;       // uint16[4], twips
-  static constexpr std::size_t kBackground = 16;    // uint32 colour
-  static constexpr std::size_t kVerticalAlign = 20; // uint8
-  static constexpr std::size_t kBorderColors = 32;  // uint32 colour[4]
-  static constexpr std::size_t kFlags = 80;         // uint32
+  static constexpr std::size_t kBorderWidths = 0;      // uint16[4], twips
+  static constexpr std::size_t kPaddings = 8;          // uint16[4], twips
+  static constexpr std::size_t kBackground = 16;       // uint32 colour
+  static constexpr std::size_t kVerticalAlign = 20;    // uint8
+  static constexpr std::size_t kBorderColors = 32;     // uint32 colour[4]
+  static constexpr std::size_t kFlags = 80;            // uint32
   static constexpr uint16_t kDefaultSidePadding = 30;  // left and right, twips
 };
 
@@ -71,36 +71,22 @@ class BasicTableBlockView {
   }
   uint32_t flags() const { return readU32(bytes_ + TableBlock::kFlags); }
 
-  void setBorderWidth(std::size_t side, uint16_t v) const
-    requires kWritable
-  {
+  void setBorderWidth(std::size_t side, uint16_t v) const requires kWritable {
     writeU16(bytes_ + TableBlock::kBorderWidths + 2 * side, v);
   }
-  void setPadding(std::size_t side, uint16_t v) const
-    requires kWritable
-  {
+  void setPadding(std::size_t side, uint16_t v) const requires kWritable {
     writeU16(bytes_ + TableBlock::kPaddings + 2 * side, v);
   }
-  void setBackground(uint32_t v) const
-    requires kWritable
-  {
+  void setBackground(uint32_t v) const requires kWritable {
     writeU32(bytes_ + TableBlock::kBackground, v);
   }
-  void setVerticalAlign(uint8_t v) const
-    requires kWritable
-  {
+  void setVerticalAlign(uint8_t v) const requires kWritable {
     writeU8(bytes_ + TableBlock::kVerticalAlign, v);
   }
-  void setBorderColor(std::size_t side, uint32_t v) const
-    requires kWritable
-  {
+  void setBorderColor(std::size_t side, uint32_t v) const requires kWritable {
     writeU32(bytes_ + TableBlock::kBorderColors + 4 * side, v);
   }
-  void setFlags(uint32_t v) const
-    requires kWritable
-  {
-    writeU32(bytes_ + TableBlock::kFlags, v);
-  }
+  void setFlags(uint32_t v) const requires kWritable { writeU32(bytes_ + TableBlock::kFlags, v); }
 
  private:
   Byte* bytes_;

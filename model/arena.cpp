@@ -12,8 +12,9 @@ namespace {
 constexpr std::size_t kFirstChunkSize = std::size_t{16} << 10;
 constexpr std::size_t kLargestChunkSize = std::size_t{64} << 20;
 
-constexpr std::size_t kHeaderSize = alignof(std::max_align_t) > sizeof(void*) ? alignof(std::max_align_t)
-                                                                                : sizeof(void*);
+constexpr std::size_t kHeaderSize = alignof(std::max_align_t) > sizeof(void*)
+                                        ? alignof(std::max_align_t)
+                                        : sizeof(void*);
 
 }  // namespace
 

@@ -17,7 +17,7 @@
 namespace cssfilter {
 
 class Arena {
-public:
+ public:
   Arena() noexcept = default;
   // Gives every chunk back.
   ~Arena();
@@ -27,8 +27,10 @@ public:
   // `size` bytes aligned to `align` (a power of two up to the alignment of
   // std::max_align_t); throws std::bad_alloc as operator new does.
   void* allocate(std::size_t size, std::size_t align) {
-    const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(bump_) + (align - 1)) & ~(align - 1);
-    if (bump_ != nullptr && at + size <= reinterpret_cast<std::uintptr_t>(end_) && at + size >= at) {
+    const std::uintptr_t at =
+        (reinterpret_cast<std::uintptr_t>(bump_) + (align - 1)) & ~(align - 1);
+    if (bump_ != nullptr && at + size <= reinterpret_cast<std::uintptr_t>(end_) &&
+        at + size >= at) {
       bump_ = reinterpret_cast<char*>(at + size);
       return reinterpret_cast<char*>(at);
     }
@@ -61,7 +63,7 @@ public:
   // Bytes taken from the heap for chunks (for tests and measurements).
   std::size_t heldBytes() const noexcept { return held_; }
 
-private:
+ private:
   struct Chunk {
     Chunk* next;
   };
@@ -80,7 +82,7 @@ template <class T>
 class ArenaVector {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
-public:
+ public:
   using value_type = T;
   using iterator = T*;
   using const_iterator = const T*;
@@ -136,7 +138,7 @@ public:
     other.size_ = 0;
   }
 
-private:
+ private:
   static void checkCapacity(std::size_t count) {
     if (count > UINT32_MAX) throw std::bad_array_new_length();
   }

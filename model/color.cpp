@@ -180,32 +180,19 @@ struct SystemColorKeyword {
 
 // The system-colour keywords and the display element each one reads.
 constexpr SystemColorKeyword kSystemColorKeywords[] = {
-    {"activeborder", 10},
-    {"activecaption", 2},
-    {"appworkspace", 12},
-    {"background", 1},
-    {"buttonface", 15},
-    {"buttonhighlight", 20},
-    {"buttontext", 18},
-    {"captiontext", 9},
-    {"greytext", 17},
-    {"highlight", 13},
-    {"highlighttext", 14},
-    {"inactiveborder", 11},
-    {"inactivecaption", 3},
-    {"infobackground", 24},
-    {"infotext", 23},
-    {"menu", 4},
-    {"menutext", 7},
-    {"scrollbar", 0},
-    {"threeddarkshadow", 21},
-    {"threedface", 15},
-    {"threedhighlight", 20},
-    {"threedlightshadow", 22},
-    {"threedshadow", 16},
-    {"window", 5},
-    {"windowframe", 6},
-    {"windowtext", 8},
+    {"activeborder", 10},     {"activecaption", 2},
+    {"appworkspace", 12},     {"background", 1},
+    {"buttonface", 15},       {"buttonhighlight", 20},
+    {"buttontext", 18},       {"captiontext", 9},
+    {"greytext", 17},         {"highlight", 13},
+    {"highlighttext", 14},    {"inactiveborder", 11},
+    {"inactivecaption", 3},   {"infobackground", 24},
+    {"infotext", 23},         {"menu", 4},
+    {"menutext", 7},          {"scrollbar", 0},
+    {"threeddarkshadow", 21}, {"threedface", 15},
+    {"threedhighlight", 20},  {"threedlightshadow", 22},
+    {"threedshadow", 16},     {"window", 5},
+    {"windowframe", 6},       {"windowtext", 8},
 };
 
 // Every keyword of the table: the colour keywords, then the system-colour
@@ -231,8 +218,8 @@ constexpr bool keywordsAreDistinct() {
 }
 static_assert(keywordsAreDistinct());
 
-constexpr size_t kShortestKeyword = 3;   // "red", "tan"
-constexpr size_t kLongestKeyword = 20;   // "lightgoldenrodyellow"
+constexpr size_t kShortestKeyword = 3;  // "red", "tan"
+constexpr size_t kLongestKeyword = 20;  // "lightgoldenrodyellow"
 
 constexpr bool keywordLengthsAreInRange() {
   for (std::string_view k : kKeywords)
@@ -249,7 +236,9 @@ static_assert(keywordLengthsAreInRange());
 constexpr size_t kSlotCount = 1024;
 
 constexpr uint32_t keywordHash(std::string_view text) {
-  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+  const auto byte = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(text[i]));
+  };
   const size_t length = text.size();
   uint32_t h = static_cast<uint32_t>(length) * 0x9E3779B1u;
   h ^= byte(0) | byte(1) << 8 | byte(length / 2) << 16 | byte(length - 1) << 24;
@@ -398,7 +387,8 @@ int32_t parseColorFunction(std::string_view text, std::string& alpha) {
 ColorTable::ColorTable() {
   texts.reserve(kKeywordCount);
   for (const ColorKeyword& entry : kColorKeywords) texts.emplace_back(entry.colorText);
-  for (const SystemColorKeyword& entry : kSystemColorKeywords) texts.push_back(systemColorText(entry.index));
+  for (const SystemColorKeyword& entry : kSystemColorKeywords)
+    texts.push_back(systemColorText(entry.index));
 }
 
 std::string ColorTable::systemColorText(int32_t index) {
@@ -443,7 +433,9 @@ int32_t parseColor(std::string_view text) {
   return parseColor(text, alpha);
 }
 
-bool parseColorComponent(const std::string& piece, uint32_t& out) { return parseComponent(piece, out); }
+bool parseColorComponent(const std::string& piece, uint32_t& out) {
+  return parseComponent(piece, out);
+}
 
 void compactColorFunctions(std::string& text) {
   // Without "rgb" nothing changes; most values have none.

@@ -13,7 +13,7 @@ namespace cssfilter {
 // system-colour keywords, whose texts are read from the system when the
 // table is built. Read-only afterwards.
 class ColorTable {
-public:
+ public:
   ColorTable();
 
   // "#rrggbb" of the system's colour of the display element `index`.
@@ -24,7 +24,7 @@ public:
   bool contains(std::string_view keyword) const { return find(keyword) != nullptr; }
   size_t size() const { return texts.size(); }
 
-private:
+ private:
   // The colour texts by keyword position (the keywords are fixed data, found
   // through a hash table built at compile time).
   std::vector<std::string> texts;

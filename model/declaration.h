@@ -17,7 +17,7 @@ using DeclarationPair = std::pair<int16_t, std::string_view>;
 // the factory makes, so a declaration needs no destructor and goes with the
 // arena that holds it.
 class Declaration {
-public:
+ public:
   Declaration(int16_t id, std::string_view value) : propertyId(id), propertyValue(value) {}
 
   // Same property id and the same value bytes.
@@ -42,17 +42,18 @@ public:
 
 // background-color and color.
 class ColorDecl : public Declaration {
-public:
+ public:
   using Declaration::Declaration;
 };
 
 // display.
 class DisplayDecl : public Declaration {
-public:
+ public:
   using Declaration::Declaration;
 };
 
-static_assert(std::is_trivially_destructible_v<ColorDecl> && std::is_trivially_destructible_v<DisplayDecl>);
+static_assert(std::is_trivially_destructible_v<ColorDecl> &&
+              std::is_trivially_destructible_v<DisplayDecl>);
 
 // A list of declarations in their order; they and the list live in an arena.
 using DeclarationList = ArenaVector<Declaration*>;

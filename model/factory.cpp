@@ -13,7 +13,9 @@ constexpr int16_t kBackgroundColorId = 2;
 constexpr int16_t kColorId = 32;
 constexpr int16_t kDisplayId = 38;
 
-std::string_view orEmpty(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view orEmpty(const char* text) {
+  return text ? std::string_view(text) : std::string_view();
+}
 
 // `a`, `mark` and `b` in one text of the arena.
 std::string_view joined(Arena& arena, std::string_view a, char mark, std::string_view b) {
@@ -49,7 +51,9 @@ SimpleSelector* CssFactory::makeSimpleSelector(Arena& arena, std::string_view na
   return arena.make<SimpleSelector>(arena.copy(name));
 }
 
-WildcardSelector* CssFactory::makeWildcardSelector(Arena& arena) { return arena.make<WildcardSelector>(); }
+WildcardSelector* CssFactory::makeWildcardSelector(Arena& arena) {
+  return arena.make<WildcardSelector>();
+}
 
 DotSelector* CssFactory::makeDotSelector(Arena& arena, const char* element, const char* className) {
   return makeDotSelector(arena, std::string_view(element), std::string_view(className));
@@ -59,23 +63,28 @@ HashSelector* CssFactory::makeHashSelector(Arena& arena, const char* element, co
   return makeHashSelector(arena, std::string_view(element), std::string_view(idName));
 }
 
-DotSelector* CssFactory::makeDotSelector(Arena& arena, std::string_view element, std::string_view className) {
+DotSelector* CssFactory::makeDotSelector(Arena& arena, std::string_view element,
+                                         std::string_view className) {
   return arena.make<DotSelector>(joined(arena, element, '.', className), element.size());
 }
 
-HashSelector* CssFactory::makeHashSelector(Arena& arena, std::string_view element, std::string_view idName) {
+HashSelector* CssFactory::makeHashSelector(Arena& arena, std::string_view element,
+                                           std::string_view idName) {
   return arena.make<HashSelector>(joined(arena, element, '#', idName), element.size());
 }
 
-DotSelector* CssFactory::makeDotSelectorOfText(Arena& arena, std::string_view text, std::size_t mark) {
+DotSelector* CssFactory::makeDotSelectorOfText(Arena& arena, std::string_view text,
+                                               std::size_t mark) {
   return arena.make<DotSelector>(arena.copy(text), mark);
 }
 
-HashSelector* CssFactory::makeHashSelectorOfText(Arena& arena, std::string_view text, std::size_t mark) {
+HashSelector* CssFactory::makeHashSelectorOfText(Arena& arena, std::string_view text,
+                                                 std::size_t mark) {
   return arena.make<HashSelector>(arena.copy(text), mark);
 }
 
-ContextualSelector* CssFactory::makeContextualSelector(Arena& arena, SelectorList* chain, Selector* last) {
+ContextualSelector* CssFactory::makeContextualSelector(Arena& arena, SelectorList* chain,
+                                                       Selector* last) {
   if (chain == nullptr || last == nullptr) return nullptr;
   return arena.make<ContextualSelector>(arena, chain, last);
 }
@@ -89,23 +98,23 @@ Declaration* CssFactory::makeDeclaration(Arena& arena, int16_t propertyId, std::
   return makeDeclarationNoNul(arena, propertyId, value.substr(0, value.find('\0')));
 }
 
-Declaration* CssFactory::makeDeclarationNoNul(Arena& arena, int16_t propertyId, std::string_view value) {
+Declaration* CssFactory::makeDeclarationNoNul(Arena& arena, int16_t propertyId,
+                                              std::string_view value) {
   assert(value.find('\0') == std::string_view::npos);
   const std::string_view text = arena.copy(unquoted(value));
   switch (propertyId) {
     case kBackgroundColorId:
-    case kColorId:
-      return arena.make<ColorDecl>(propertyId, text);
-    case kDisplayId:
-      return arena.make<DisplayDecl>(propertyId, text);
-    default:
-      return arena.make<Declaration>(propertyId, text);
+    case kColorId: return arena.make<ColorDecl>(propertyId, text);
+    case kDisplayId: return arena.make<DisplayDecl>(propertyId, text);
+    default: return arena.make<Declaration>(propertyId, text);
   }
 }
 
 SelectorList* CssFactory::newSelectorList(Arena& arena) { return arena.make<SelectorList>(arena); }
 
-DeclarationList* CssFactory::newDeclarationList(Arena& arena) { return arena.make<DeclarationList>(arena); }
+DeclarationList* CssFactory::newDeclarationList(Arena& arena) {
+  return arena.make<DeclarationList>(arena);
+}
 
 Rule* CssFactory::makeRule(Arena& arena, SelectorList* selectors, DeclarationList* declarations) {
   if (!selectors || !declarations) return arena.make<Rule>(arena);

@@ -14,7 +14,7 @@
 namespace cssfilter {
 
 class CssFactory {
-public:
+ public:
   static CssFactory& instance();
 
   // Element `name`, "" for null.
@@ -45,7 +45,8 @@ public:
   static Declaration* makeDeclaration(Arena& arena, int16_t propertyId, std::string_view value);
   // The same for a view that holds no NUL byte (as the parser's values, which
   // keep no control byte): there is no end to look for.
-  static Declaration* makeDeclarationNoNul(Arena& arena, int16_t propertyId, std::string_view value);
+  static Declaration* makeDeclarationNoNul(Arena& arena, int16_t propertyId,
+                                           std::string_view value);
 
   SelectorList* newSelectorList(Arena& arena);
   DeclarationList* newDeclarationList(Arena& arena);
@@ -62,7 +63,7 @@ public:
   CssFactory(const CssFactory&) = delete;
   CssFactory& operator=(const CssFactory&) = delete;
 
-private:
+ private:
   constexpr CssFactory() = default;
 };
 

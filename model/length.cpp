@@ -19,8 +19,8 @@ struct UnitName {
 
 // Compared in this order; the unit text must match as a whole.
 constexpr UnitName kUnitNames[] = {
-    {"pt", LengthUnit::Pt}, {"px", LengthUnit::Px}, {"cm", LengthUnit::Cm},
-    {"mm", LengthUnit::Mm}, {"pc", LengthUnit::Pc}, {"in", LengthUnit::In},
+    {"pt", LengthUnit::Pt}, {"px", LengthUnit::Px},     {"cm", LengthUnit::Cm},
+    {"mm", LengthUnit::Mm}, {"pc", LengthUnit::Pc},     {"in", LengthUnit::In},
     {"em", LengthUnit::Em}, {"%", LengthUnit::Percent},
 };
 
@@ -38,7 +38,8 @@ double decimalPrefixValue(std::string_view text) {
   double value = 0.0;
   const char* first = text.data();
   const char* last = first + text.size();
-  const std::from_chars_result parsed = std::from_chars(first, last, value, std::chars_format::fixed);
+  const std::from_chars_result parsed =
+      std::from_chars(first, last, value, std::chars_format::fixed);
   if (parsed.ec == std::errc()) return value;
   if (parsed.ec != std::errc::result_out_of_range) return 0.0;
   // Too large or too small for a double: atof gives infinity or 0.
@@ -93,24 +94,16 @@ LengthValue parseLength(std::string_view text) {
 
 int32_t toTwips(double number, LengthUnit unit) {
   switch (unit) {
-    case LengthUnit::Pt:
-      return truncateToInt(number * 20.0);
-    case LengthUnit::Px:
-      return truncateToInt(number * 1440.0 / 96.0);
-    case LengthUnit::Cm:
-      return truncateToInt(number * 144000.0 / 254.0);
-    case LengthUnit::Mm:
-      return truncateToInt(number * 14400.0 / 254.0);
-    case LengthUnit::Pc:
-      return truncateToInt(number * 240.0);
-    case LengthUnit::In:
-      return truncateToInt(number * 365760.0 / 254.0);
-    case LengthUnit::FontSizeKeyword:
-      return truncateToInt(std::pow(1.2, number) * -220.0);
+    case LengthUnit::Pt: return truncateToInt(number * 20.0);
+    case LengthUnit::Px: return truncateToInt(number * 1440.0 / 96.0);
+    case LengthUnit::Cm: return truncateToInt(number * 144000.0 / 254.0);
+    case LengthUnit::Mm: return truncateToInt(number * 14400.0 / 254.0);
+    case LengthUnit::Pc: return truncateToInt(number * 240.0);
+    case LengthUnit::In: return truncateToInt(number * 365760.0 / 254.0);
+    case LengthUnit::FontSizeKeyword: return truncateToInt(std::pow(1.2, number) * -220.0);
     case LengthUnit::None:
     case LengthUnit::Em:
-    case LengthUnit::Percent:
-      break;
+    case LengthUnit::Percent: break;
   }
   return 0;
 }

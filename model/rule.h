@@ -10,7 +10,7 @@
 namespace cssfilter {
 
 class Rule {
-public:
+ public:
   explicit Rule(Arena& arena) : selectors(arena), declarations(arena) {}
   // When both lists are given, the rule takes over their elements, in
   // order, and leaves the (then empty) list objects to the caller; when

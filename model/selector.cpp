@@ -23,18 +23,23 @@ bool WildcardSelector::matches(const Selector* other) const { return sameText(*t
 int WildcardSelector::type() const { return static_cast<int>(SelectorType::Wildcard); }
 
 DotSelector::DotSelector(std::string_view composed, std::size_t mark)
-    : SimpleSelector(composed.substr(0, mark)), className(composed.substr(mark + 1)), fullText(composed) {}
+    : SimpleSelector(composed.substr(0, mark)),
+      className(composed.substr(mark + 1)),
+      fullText(composed) {}
 std::string_view DotSelector::text() const { return fullText; }
 bool DotSelector::matches(const Selector* other) const { return sameText(*this, other); }
 int DotSelector::type() const { return static_cast<int>(SelectorType::Dot); }
 
 HashSelector::HashSelector(std::string_view composed, std::size_t mark)
-    : SimpleSelector(composed.substr(0, mark)), idName(composed.substr(mark + 1)), fullText(composed) {}
+    : SimpleSelector(composed.substr(0, mark)),
+      idName(composed.substr(mark + 1)),
+      fullText(composed) {}
 std::string_view HashSelector::text() const { return fullText; }
 bool HashSelector::matches(const Selector* other) const { return sameText(*this, other); }
 int HashSelector::type() const { return static_cast<int>(SelectorType::Hash); }
 
-ContextualSelector::ContextualSelector(Arena& arena, SelectorList* chainList, Selector* last) : chain(arena) {
+ContextualSelector::ContextualSelector(Arena& arena, SelectorList* chainList, Selector* last)
+    : chain(arena) {
   chain.reserve((chainList ? chainList->size() : 0) + 1);
   if (chainList) {
     for (Selector* selector : *chainList) chain.push_back(selector);

@@ -27,13 +27,13 @@ class Selector;
 using SelectorList = ArenaVector<Selector*>;
 
 class Selector {
-public:
+ public:
   virtual std::string_view text() const = 0;
   // True when `other` stands for the same selector; false for null.
   virtual bool matches(const Selector* other) const = 0;
   virtual int type() const;
 
-protected:
+ protected:
   Selector() = default;
   Selector(const Selector&) = delete;
   Selector& operator=(const Selector&) = delete;
@@ -42,7 +42,7 @@ protected:
 // The texts given to the constructors below are viewed, not copied: they
 // must live as long as the selector.
 class SimpleSelector : public Selector {
-public:
+ public:
   explicit SimpleSelector(std::string_view elementName) : element(elementName) {}
   std::string_view text() const override;
   bool matches(const Selector* other) const override;
@@ -52,7 +52,7 @@ public:
 };
 
 class WildcardSelector : public SimpleSelector {
-public:
+ public:
   WildcardSelector();
   std::string_view text() const override;
   bool matches(const Selector* other) const override;
@@ -62,7 +62,7 @@ public:
 // element "." className: `composed` is that whole text, of which the element
 // and the class name are the parts before and after the mark at `mark`.
 class DotSelector : public SimpleSelector {
-public:
+ public:
   DotSelector(std::string_view composed, std::size_t mark);
   std::string_view text() const override;
   bool matches(const Selector* other) const override;
@@ -74,7 +74,7 @@ public:
 
 // element "#" idName, made as DotSelector is.
 class HashSelector : public SimpleSelector {
-public:
+ public:
   HashSelector(std::string_view composed, std::size_t mark);
   std::string_view text() const override;
   bool matches(const Selector* other) const override;
@@ -86,7 +86,7 @@ public:
 
 // A chain of selectors; its own text is always empty.
 class ContextualSelector : public Selector {
-public:
+ public:
   // Takes over the elements of `chainList` (when not null), then appends
   // `last` (when not null); the chain lives in `arena`.
   ContextualSelector(Arena& arena, SelectorList* chainList, Selector* last);

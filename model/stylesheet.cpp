@@ -239,13 +239,14 @@ uint32_t DeclarationGroups::find(std::string_view text) const { return groupOfTe
 
 std::span<const Declaration* const> DeclarationGroups::declarations(uint32_t group) const {
   if (group >= groupCount()) return {};
-  return std::span<const Declaration* const>(entryDeclarations).subspan(
-      starts[group], starts[group + 1] - starts[group]);
+  return std::span<const Declaration* const>(entryDeclarations)
+      .subspan(starts[group], starts[group + 1] - starts[group]);
 }
 
 std::span<const int16_t> DeclarationGroups::ids(uint32_t group) const {
   if (group >= groupCount()) return {};
-  return std::span<const int16_t>(entryIds).subspan(starts[group], starts[group + 1] - starts[group]);
+  return std::span<const int16_t>(entryIds).subspan(starts[group],
+                                                    starts[group + 1] - starts[group]);
 }
 
 DeclarationGroups Stylesheet::groupDeclarations() const {

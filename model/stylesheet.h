@@ -23,7 +23,7 @@ using StyleValues = std::map<int16_t, std::string_view>;
 
 // The merged declarations of one style name.
 class ResolvedStyle {
-public:
+ public:
   // The stored value text, or "" when the property has none.
   std::string getValue(int16_t propertyId) const;
   // A plain Declaration with the stored pair, or with id 0 and "".
@@ -35,7 +35,7 @@ public:
 
 // An item that a style sheet can hold besides its rules.
 class StylesheetItem {
-public:
+ public:
   virtual ~StylesheetItem();
 };
 
@@ -51,7 +51,7 @@ enum class RuleLookup {
 // number: a search reads the table and that block, and none of the places
 // that the texts were copied from.
 class TextNumbering {
-public:
+ public:
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
   // The number of `text`; a new text gets the next number (`added` says so).
@@ -62,7 +62,7 @@ public:
   // Room for `count` texts without growing the table.
   void reserve(std::size_t count);
 
-private:
+ private:
   struct Slot {
     uint32_t hash;    // the low bits of the text's hash
     uint32_t number;  // kNone: empty
@@ -86,7 +86,7 @@ private:
 // texts and declarations and holds while the sheet and its rules stay as
 // they are.
 class DeclarationGroups {
-public:
+ public:
   static constexpr uint32_t kNoGroup = TextNumbering::kNone;
 
   // The group of the selector text `text`, or kNoGroup when no selector
@@ -102,7 +102,7 @@ public:
   std::span<const Declaration* const> declarations(uint32_t group) const;
   std::span<const int16_t> ids(uint32_t group) const;
 
-private:
+ private:
   friend class Stylesheet;
 
   TextNumbering groupOfText;  // a group's number is that of its text
@@ -114,7 +114,7 @@ private:
 };
 
 class Stylesheet {
-public:
+ public:
   Stylesheet();
   // Destroys the owned items from last to first, then the resolved styles,
   // then releases the arena with the rules and all they hold.
@@ -142,11 +142,11 @@ public:
   // The declarations of every selector text at once (see DeclarationGroups).
   DeclarationGroups groupDeclarations() const;
 
-private:
+ private:
   // First, so that it goes last: everything below may view it.
   Arena memory;
 
-public:
+ public:
   std::vector<Rule*> rules;
   std::vector<std::unique_ptr<StylesheetItem>> ownedItems;
   std::vector<StylesheetItem*> borrowedItems;
@@ -155,7 +155,7 @@ public:
   // differs (the scan makes resolving every name quadratic).
   RuleLookup ruleLookup = RuleLookup::Indexed;
 
-private:
+ private:
   // Calls `visit` with every rule that matches `name`, in document order,
   // each rule once.
   template <class Visit>

@@ -23,7 +23,9 @@ void unquote(std::string& text) {
 }
 
 std::string_view nextToken(std::string_view text, std::string_view delimiters, size_t& pos) {
-  const auto delimiterAt = [&](size_t i) { return delimiters.find(text[i]) != std::string_view::npos; };
+  const auto delimiterAt = [&](size_t i) {
+    return delimiters.find(text[i]) != std::string_view::npos;
+  };
   size_t p = pos;
   while (p < text.size() && delimiterAt(p)) ++p;
   size_t q = p;
@@ -57,8 +59,9 @@ void toWide(const std::string& text, uint32_t codePage, std::u16string& out) {
   // room not do, the text is measured first.
   if (text.size() < static_cast<size_t>(INT32_MAX)) {
     out.resize(text.size() + 1);
-    const int written = MultiByteToWideChar(codePage, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(out.data()),
-                                            static_cast<int>(out.size()));
+    const int written =
+        MultiByteToWideChar(codePage, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(out.data()),
+                            static_cast<int>(out.size()));
     if (written > 0) {
       out.resize(static_cast<size_t>(written));
       return;
@@ -67,8 +70,8 @@ void toWide(const std::string& text, uint32_t codePage, std::u16string& out) {
   const int needed = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
   out.resize(needed > 0 ? static_cast<size_t>(needed) : 0);
   if (needed <= 0) return;
-  const int written =
-      MultiByteToWideChar(codePage, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(out.data()), needed);
+  const int written = MultiByteToWideChar(codePage, 0, text.c_str(), -1,
+                                          reinterpret_cast<LPWSTR>(out.data()), needed);
   out.resize(written > 0 ? static_cast<size_t>(written) : 0);
 }
 
@@ -86,8 +89,8 @@ void toNarrow(const std::u16string& text, uint32_t codePage, std::string& out) {
   if (text.size() < static_cast<size_t>(INT32_MAX / 4 - 1)) {
     for (const size_t bytesPerUnit : {1, 4}) {
       out.resize(bytesPerUnit * (text.size() + 1));
-      const int written =
-          WideCharToMultiByte(codePage, 0, source, -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+      const int written = WideCharToMultiByte(codePage, 0, source, -1, out.data(),
+                                              static_cast<int>(out.size()), nullptr, nullptr);
       if (written > 0) {
         out.resize(static_cast<size_t>(written));
         return;
@@ -97,7 +100,8 @@ void toNarrow(const std::u16string& text, uint32_t codePage, std::string& out) {
   const int needed = WideCharToMultiByte(codePage, 0, source, -1, nullptr, 0, nullptr, nullptr);
   out.resize(needed > 0 ? static_cast<size_t>(needed) : 0);
   if (needed <= 0) return;
-  const int written = WideCharToMultiByte(codePage, 0, source, -1, out.data(), needed, nullptr, nullptr);
+  const int written =
+      WideCharToMultiByte(codePage, 0, source, -1, out.data(), needed, nullptr, nullptr);
   out.resize(written > 0 ? static_cast<size_t>(written) : 0);
 }
 

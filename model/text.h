@@ -17,10 +17,14 @@ enum : uint8_t { kCharSpace = 1, kCharDigit = 2, kCharUpper = 4, kCharLower = 8 
 constexpr std::array<uint8_t, 256> buildCharClassTable() {
   std::array<uint8_t, 256> table{};
   for (unsigned c = 0; c < 256; ++c) {
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) table[c] = kCharSpace;
-    else if (c >= '0' && c <= '9') table[c] = kCharDigit;
-    else if (c >= 'A' && c <= 'Z') table[c] = kCharUpper;
-    else if (c >= 'a' && c <= 'z') table[c] = kCharLower;
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D))
+      table[c] = kCharSpace;
+    else if (c >= '0' && c <= '9')
+      table[c] = kCharDigit;
+    else if (c >= 'A' && c <= 'Z')
+      table[c] = kCharUpper;
+    else if (c >= 'a' && c <= 'z')
+      table[c] = kCharLower;
   }
   return table;
 }

@@ -16,30 +16,31 @@ namespace {
 
 // How a property judges its (case-folded) value.
 enum class RuleKind : uint8_t {
-    Never,           // every value is refused
-    Any,             // any value at all
-    NonEmpty,        // any non-empty value
-    Color,           // isColor
-    ColorOrInvert,   // isColor, or "invert"
-    BorderStyle,     // one of the ten border style keywords
-    BorderWidth,     // "thin", "medium", "thick", or a length
-    Length,          // isLength
-    AutoOrLength,    // "auto", or a length
-    NormalOrLength,  // "normal", or a length
-    FontSize,        // a length, digits only, or a size keyword
-    Digits,          // digits only
-    Number,          // isNumber
-    IntegerOrAuto,   // isInteger, or "auto"
-    Keywords,        // one keyword of the property's own set
-    KeywordsOrLength,  // one keyword of the property's own set, or a length
+  Never,             // every value is refused
+  Any,               // any value at all
+  NonEmpty,          // any non-empty value
+  Color,             // isColor
+  ColorOrInvert,     // isColor, or "invert"
+  BorderStyle,       // one of the ten border style keywords
+  BorderWidth,       // "thin", "medium", "thick", or a length
+  Length,            // isLength
+  AutoOrLength,      // "auto", or a length
+  NormalOrLength,    // "normal", or a length
+  FontSize,          // a length, digits only, or a size keyword
+  Digits,            // digits only
+  Number,            // isNumber
+  IntegerOrAuto,     // isInteger, or "auto"
+  Keywords,          // one keyword of the property's own set
+  KeywordsOrLength,  // one keyword of the property's own set, or a length
 };
 
 using Keywords = std::span<const std::string_view>;
 
-constexpr std::string_view kBorderStyles[] = {"none", "hidden", "dotted", "dashed", "solid",
-                                    "double", "groove", "ridge", "inset", "outset"};
+constexpr std::string_view kBorderStyles[] = {"none",   "hidden", "dotted", "dashed", "solid",
+                                              "double", "groove", "ridge",  "inset",  "outset"};
 constexpr std::string_view kBorderWidths[] = {"thin", "medium", "thick"};
-constexpr std::string_view kFontSizes[] = {"xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large"};
+constexpr std::string_view kFontSizes[] = {"xx-small", "x-small", "small",   "medium",
+                                           "large",    "x-large", "xx-large"};
 constexpr Keywords kNone{};
 
 constexpr std::string_view kBackgroundAttachment[] = {"fixed", "scroll"};
@@ -47,20 +48,34 @@ constexpr std::string_view kBorderCollapse[] = {"collapse", "separate"};
 constexpr std::string_view kCaptionSide[] = {"top", "bottom"};
 constexpr std::string_view kClear[] = {"none", "left", "right", "both"};
 constexpr std::string_view kDirection[] = {"ltr", "rtl"};
-constexpr std::string_view kDisplay[] = {"none", "inline", "block", "list-item", "run-in", "table", "inline-table",
-                               "table-row-group", "table-header-group", "table-footer-group", "table-row",
-                               "table-column-group", "table-column", "table-cell", "table-caption"};
+constexpr std::string_view kDisplay[] = {"none",
+                                         "inline",
+                                         "block",
+                                         "list-item",
+                                         "run-in",
+                                         "table",
+                                         "inline-table",
+                                         "table-row-group",
+                                         "table-header-group",
+                                         "table-footer-group",
+                                         "table-row",
+                                         "table-column-group",
+                                         "table-column",
+                                         "table-cell",
+                                         "table-caption"};
 constexpr std::string_view kEmptyCells[] = {"show", "hide"};
 constexpr std::string_view kFloat[] = {"none", "left", "right"};
 constexpr std::string_view kFontStyle[] = {"italic", "oblique", "normal"};
 constexpr std::string_view kFontVariant[] = {"small-caps", "normal", "petite-caps"};
-constexpr std::string_view kFontWeight[] = {"normal", "bold", "bolder", "lighter", "light", "100", "200",
-                                  "300",    "400",  "500",    "600",     "700",   "800", "900"};
+constexpr std::string_view kFontWeight[] = {"normal", "bold", "bolder", "lighter", "light",
+                                            "100",    "200",  "300",    "400",     "500",
+                                            "600",    "700",  "800",    "900"};
 constexpr std::string_view kListStylePosition[] = {"outside", "inside"};
-constexpr std::string_view kListStyleType[] = {"none",        "disc",        "circle",      "square",      "decimal",
-                                     "decimal-leading-zero",       "lower-roman", "upper-roman", "lower-greek",
-                                     "lower-alpha", "lower-latin", "upper-alpha", "upper-latin", "armenian",
-                                     "georgian"};
+constexpr std::string_view kListStyleType[] = {"none",        "disc",        "circle",
+                                               "square",      "decimal",     "decimal-leading-zero",
+                                               "lower-roman", "upper-roman", "lower-greek",
+                                               "lower-alpha", "lower-latin", "upper-alpha",
+                                               "upper-latin", "armenian",    "georgian"};
 constexpr std::string_view kOverflow[] = {"hidden", "auto", "visible", "scroll"};
 constexpr std::string_view kPageBreak[] = {"left", "right", "auto", "always", "avoid"};
 constexpr std::string_view kPageBreakInside[] = {"auto", "avoid"};
@@ -70,169 +85,169 @@ constexpr std::string_view kTextAlign[] = {"left", "right", "center", "justify"}
 constexpr std::string_view kTextTransform[] = {"none", "capitalize", "uppercase", "lowercase"};
 constexpr std::string_view kUnicodeBidi[] = {"normal", "bidi-override", "embed"};
 constexpr std::string_view kVerticalAlign[] = {"baseline", "sub",    "super",  "top",
-                                     "text-top", "middle", "bottom", "text-bottom"};
+                                               "text-top", "middle", "bottom", "text-bottom"};
 constexpr std::string_view kVisibility[] = {"hidden", "visible", "collapse"};
 constexpr std::string_view kWhiteSpace[] = {"normal", "nowrap", "pre"};
 
 struct PropertyRule {
-    std::string_view name;  // the property of this id, for reading against the table
-    RuleKind kind;
-    Keywords keywords;
+  std::string_view name;  // the property of this id, for reading against the table
+  RuleKind kind;
+  Keywords keywords;
 };
 
 using R = RuleKind;
 
 // One rule per property id, in id order.
 constexpr std::array<PropertyRule, 104> kRules = {{
-    {"background", R::Never, kNone},                        // 0
+    {"background", R::Never, kNone},  // 0
     {"background-attachment", R::Keywords, kBackgroundAttachment},
     {"background-color", R::Color, kNone},
     {"background-image", R::Never, kNone},
     {"background-position", R::Never, kNone},
-    {"background-repeat", R::Never, kNone},                 // 5
+    {"background-repeat", R::Never, kNone},  // 5
     {"border", R::Never, kNone},
     {"border-bottom", R::Never, kNone},
     {"border-bottom-color", R::Color, kNone},
     {"border-bottom-style", R::BorderStyle, kNone},
-    {"border-bottom-width", R::BorderWidth, kNone},         // 10
+    {"border-bottom-width", R::BorderWidth, kNone},  // 10
     {"border-collapse", R::Keywords, kBorderCollapse},
     {"border-color", R::Never, kNone},
     {"border-left", R::Never, kNone},
     {"border-left-color", R::Color, kNone},
-    {"border-left-style", R::BorderStyle, kNone},           // 15
+    {"border-left-style", R::BorderStyle, kNone},  // 15
     {"border-left-width", R::BorderWidth, kNone},
     {"border-right", R::Never, kNone},
     {"border-right-color", R::Color, kNone},
     {"border-right-style", R::BorderStyle, kNone},
-    {"border-right-width", R::BorderWidth, kNone},          // 20
+    {"border-right-width", R::BorderWidth, kNone},  // 20
     {"border-spacing", R::Length, kNone},
     {"border-style", R::Never, kNone},
     {"border-top", R::Never, kNone},
     {"border-top-color", R::Color, kNone},
-    {"border-top-style", R::BorderStyle, kNone},            // 25
+    {"border-top-style", R::BorderStyle, kNone},  // 25
     {"border-top-width", R::BorderWidth, kNone},
     {"border-width", R::Never, kNone},
     {"bottom", R::AutoOrLength, kNone},
     {"caption-side", R::Keywords, kCaptionSide},
-    {"clear", R::Keywords, kClear},                         // 30
+    {"clear", R::Keywords, kClear},  // 30
     {"clip", R::Never, kNone},
     {"color", R::Color, kNone},
     {"content", R::Never, kNone},
     {"counter-increment", R::Never, kNone},
-    {"counter-reset", R::Never, kNone},                     // 35
+    {"counter-reset", R::Never, kNone},  // 35
     {"cursor", R::Never, kNone},
     {"direction", R::Keywords, kDirection},
     {"display", R::Keywords, kDisplay},
     {"empty-cells", R::Keywords, kEmptyCells},
-    {"float", R::Keywords, kFloat},                         // 40
+    {"float", R::Keywords, kFloat},  // 40
     {"font", R::Never, kNone},
     {"font-family", R::Any, kNone},
     {"font-size", R::FontSize, kNone},
     {"font-size-adjust", R::Never, kNone},
-    {"font-stretch", R::Never, kNone},                      // 45
+    {"font-stretch", R::Never, kNone},  // 45
     {"font-style", R::Keywords, kFontStyle},
     {"font-variant", R::Keywords, kFontVariant},
     {"font-variant-caps", R::Keywords, kFontVariant},
     {"font-weight", R::Keywords, kFontWeight},
-    {"height", R::AutoOrLength, kNone},                     // 50
+    {"height", R::AutoOrLength, kNone},  // 50
     {"left", R::AutoOrLength, kNone},
     {"letter-spacing", R::NormalOrLength, kNone},
     {"line-height", R::NormalOrLength, kNone},
     {"list-style", R::Never, kNone},
-    {"list-style-image", R::Never, kNone},                  // 55
+    {"list-style-image", R::Never, kNone},  // 55
     {"list-style-position", R::Keywords, kListStylePosition},
     {"list-style-type", R::Keywords, kListStyleType},
     {"margin", R::Never, kNone},
     {"margin-bottom", R::Length, kNone},
-    {"margin-left", R::Length, kNone},                      // 60
+    {"margin-left", R::Length, kNone},  // 60
     {"margin-right", R::Length, kNone},
     {"margin-top", R::Length, kNone},
     {"marker-offset", R::Never, kNone},
     {"max-height", R::Length, kNone},
-    {"max-width", R::Length, kNone},                        // 65
+    {"max-width", R::Length, kNone},  // 65
     {"min-height", R::Length, kNone},
     {"min-width", R::Length, kNone},
     {"opacity", R::Number, kNone},
     {"orphans", R::Digits, kNone},
-    {"outline", R::Never, kNone},                           // 70
+    {"outline", R::Never, kNone},  // 70
     {"outline-color", R::ColorOrInvert, kNone},
     {"outline-style", R::BorderStyle, kNone},
     {"outline-width", R::BorderWidth, kNone},
     {"overflow", R::Keywords, kOverflow},
-    {"padding", R::Never, kNone},                           // 75
+    {"padding", R::Never, kNone},  // 75
     {"padding-bottom", R::Length, kNone},
     {"padding-left", R::Length, kNone},
     {"padding-right", R::Length, kNone},
     {"padding-top", R::Length, kNone},
-    {"page", R::Never, kNone},                              // 80
+    {"page", R::Never, kNone},  // 80
     {"page-break-after", R::Keywords, kPageBreak},
     {"page-break-before", R::Keywords, kPageBreak},
     {"page-break-inside", R::Keywords, kPageBreakInside},
     {"position", R::Keywords, kPosition},
-    {"quotes", R::NonEmpty, kNone},                         // 85
+    {"quotes", R::NonEmpty, kNone},  // 85
     {"right", R::AutoOrLength, kNone},
     {"size", R::Never, kNone},
     {"table-layout", R::Keywords, kTableLayout},
     {"text-align", R::Keywords, kTextAlign},
-    {"text-decoration", R::Any, kNone},                     // 90
+    {"text-decoration", R::Any, kNone},  // 90
     {"text-decoration-color", R::Color, kNone},
     {"text-indent", R::Length, kNone},
     {"text-shadow", R::Never, kNone},
     {"text-transform", R::Keywords, kTextTransform},
-    {"top", R::AutoOrLength, kNone},                        // 95
+    {"top", R::AutoOrLength, kNone},  // 95
     {"unicode-bidi", R::Keywords, kUnicodeBidi},
     {"vertical-align", R::KeywordsOrLength, kVerticalAlign},
     {"visibility", R::Keywords, kVisibility},
     {"white-space", R::Keywords, kWhiteSpace},
-    {"widows", R::Digits, kNone},                           // 100
+    {"widows", R::Digits, kNone},  // 100
     {"width", R::Length, kNone},
     {"word-spacing", R::NormalOrLength, kNone},
-    {"z-index", R::IntegerOrAuto, kNone},                   // 103
+    {"z-index", R::IntegerOrAuto, kNone},  // 103
 }};
 
 constexpr bool isLowerCase(std::string_view keyword) {
-    for (char c : keyword)
-        if (c >= 'A' && c <= 'Z') return false;
-    return true;
+  for (char c : keyword)
+    if (c >= 'A' && c <= 'Z') return false;
+  return true;
 }
 
 constexpr bool keywordsAreLowerCase() {
-    for (const PropertyRule& rule : kRules)
-        for (std::string_view k : rule.keywords)
-            if (!isLowerCase(k)) return false;
-    for (auto list : {Keywords(kBorderStyles), Keywords(kBorderWidths), Keywords(kFontSizes)})
-        for (std::string_view k : list)
-            if (!isLowerCase(k)) return false;
-    return true;
+  for (const PropertyRule& rule : kRules)
+    for (std::string_view k : rule.keywords)
+      if (!isLowerCase(k)) return false;
+  for (auto list : {Keywords(kBorderStyles), Keywords(kBorderWidths), Keywords(kFontSizes)})
+    for (std::string_view k : list)
+      if (!isLowerCase(k)) return false;
+  return true;
 }
 // The keywords are matched against values in any case by folding only the value.
 static_assert(keywordsAreLowerCase());
 
 // `text` equals the lower-case `keyword` apart from the case of its letters.
 bool equalsAnyCase(std::string_view text, std::string_view keyword) {
-    if (text.size() != keyword.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (toLowerChar(text[i]) != keyword[i]) return false;
-    return true;
+  if (text.size() != keyword.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (toLowerChar(text[i]) != keyword[i]) return false;
+  return true;
 }
 
 // One of the lower-case keywords, in any case.
 bool isOneOf(std::string_view text, Keywords keywords) {
-    for (std::string_view k : keywords)
-        if (equalsAnyCase(text, k)) return true;
-    return false;
+  for (std::string_view k : keywords)
+    if (equalsAnyCase(text, k)) return true;
+  return false;
 }
 
 bool isDigitsOnly(std::string_view text) {
-    for (char c : text)
-        if (!isDigitChar(c)) return false;
-    return true;
+  for (char c : text)
+    if (!isDigitChar(c)) return false;
+  return true;
 }
 
 std::string_view trimmedRight(std::string_view text) {
-    size_t end = text.size();
-    while (end > 0 && isSpaceChar(text[end - 1])) --end;
-    return text.substr(0, end);
+  size_t end = text.size();
+  while (end > 0 && isSpaceChar(text[end - 1])) --end;
+  return text.substr(0, end);
 }
 
 // How the letters of a text are read: as written, or as if folded to lower
@@ -241,14 +256,14 @@ std::string_view trimmedRight(std::string_view text) {
 enum class Letters { AsWritten, AnyCase };
 
 char letterAt(std::string_view text, size_t i, Letters letters) {
-    return letters == Letters::AnyCase ? toLowerChar(text[i]) : text[i];
+  return letters == Letters::AnyCase ? toLowerChar(text[i]) : text[i];
 }
 
 constexpr std::array<bool, 256> makeNumberBytes() {
-    std::array<bool, 256> t{};
-    for (int c = '0'; c <= '9'; ++c) t[c] = true;
-    t['.'] = true;
-    return t;
+  std::array<bool, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = true;
+  t['.'] = true;
+  return t;
 }
 
 constexpr std::array<bool, 256> kNumberBytes = makeNumberBytes();
@@ -257,32 +272,34 @@ constexpr std::array<bool, 256> kNumberBytes = makeNumberBytes();
 bool isNumberByte(char c) { return kNumberBytes[static_cast<unsigned char>(c)]; }
 
 bool isLengthText(std::string_view text, Letters letters) {
-    if (text.empty()) return false;
-    char first = text[0];
-    if (!isDigitChar(first) && first != '-' && first != '.') return false;
-    size_t p = 0;
-    if (text[p] == '-') ++p;
-    while (p < text.size() && isNumberByte(text[p])) ++p;
-    if (p >= text.size()) return false;  // a bare number is no length
-    char c = text[p];
-    if (p + 1 == text.size()) return c == '%';
-    if (c == '%') return true;
-    // At least two bytes follow the number: the unit is the first two, one
-    // of cm, mm, em, in, pt, px, pc.
-    const char unit1 = letterAt(text, p + 1, letters);
-    switch (letterAt(text, p, letters)) {
-        case 'c': case 'm': case 'e': return unit1 == 'm';
-        case 'i': return unit1 == 'n';
-        case 'p': return unit1 == 't' || unit1 == 'x' || unit1 == 'c';
-        default: return false;
-    }
+  if (text.empty()) return false;
+  char first = text[0];
+  if (!isDigitChar(first) && first != '-' && first != '.') return false;
+  size_t p = 0;
+  if (text[p] == '-') ++p;
+  while (p < text.size() && isNumberByte(text[p])) ++p;
+  if (p >= text.size()) return false;  // a bare number is no length
+  char c = text[p];
+  if (p + 1 == text.size()) return c == '%';
+  if (c == '%') return true;
+  // At least two bytes follow the number: the unit is the first two, one
+  // of cm, mm, em, in, pt, px, pc.
+  const char unit1 = letterAt(text, p + 1, letters);
+  switch (letterAt(text, p, letters)) {
+    case 'c':
+    case 'm':
+    case 'e': return unit1 == 'm';
+    case 'i': return unit1 == 'n';
+    case 'p': return unit1 == 't' || unit1 == 'x' || unit1 == 'c';
+    default: return false;
+  }
 }
 
 constexpr std::array<bool, 256> makeColorCallBytes() {
-    std::array<bool, 256> t{};
-    for (int c = '0'; c <= '9'; ++c) t[c] = true;
-    for (char c : {',', ' ', ')', '.', '%'}) t[static_cast<unsigned char>(c)] = true;
-    return t;
+  std::array<bool, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = true;
+  for (char c : {',', ' ', ')', '.', '%'}) t[static_cast<unsigned char>(c)] = true;
+  return t;
 }
 
 constexpr std::array<bool, 256> kColorCallBytes = makeColorCallBytes();
@@ -291,96 +308,97 @@ constexpr std::array<bool, 256> kColorCallBytes = makeColorCallBytes();
 bool isColorCallByte(char c) { return kColorCallBytes[static_cast<unsigned char>(c)]; }
 
 bool isColorText(std::string_view text, Letters letters) {
-    const std::string_view copy = trimmedRight(text);
-    if (copy.size() < 3) return false;
-    if (letterAt(copy, 0, letters) == 'r' && letterAt(copy, 1, letters) == 'g' && letterAt(copy, 2, letters) == 'b') {
-        size_t p = 3;
-        if (p == copy.size()) return false;  // "rgb" alone
-        if (letterAt(copy, p, letters) == 'a') ++p;
-        if (p < copy.size() && copy[p] != '(') return false;
-        for (size_t i = p + 1; i < copy.size(); ++i)
-            if (!isColorCallByte(copy[i])) return false;
-        return true;
-    }
-    if (copy[0] == '#') {
-        if (copy.size() != 4 && copy.size() != 7) return false;
-        for (size_t i = 1; i < copy.size(); ++i)
-            if (!isHexByte(copy[i])) return false;
-        return true;
-    }
-    const FoldedCopy folded(copy);
-    return namedColors.contains(folded.view());
+  const std::string_view copy = trimmedRight(text);
+  if (copy.size() < 3) return false;
+  if (letterAt(copy, 0, letters) == 'r' && letterAt(copy, 1, letters) == 'g' &&
+      letterAt(copy, 2, letters) == 'b') {
+    size_t p = 3;
+    if (p == copy.size()) return false;  // "rgb" alone
+    if (letterAt(copy, p, letters) == 'a') ++p;
+    if (p < copy.size() && copy[p] != '(') return false;
+    for (size_t i = p + 1; i < copy.size(); ++i)
+      if (!isColorCallByte(copy[i])) return false;
+    return true;
+  }
+  if (copy[0] == '#') {
+    if (copy.size() != 4 && copy.size() != 7) return false;
+    for (size_t i = 1; i < copy.size(); ++i)
+      if (!isHexByte(copy[i])) return false;
+    return true;
+  }
+  const FoldedCopy folded(copy);
+  return namedColors.contains(folded.view());
 }
 
 // The rules read the value as if folded to lower case; no folded copy is
 // made, the comparisons ignore the case instead.
 bool judge(const PropertyRule& rule, std::string_view v) {
-    constexpr Letters any = Letters::AnyCase;
-    switch (rule.kind) {
-        case R::Never: return false;
-        case R::Any: return true;
-        case R::NonEmpty: return !v.empty();
-        case R::Color: return isColorText(v, any);
-        case R::ColorOrInvert: return equalsAnyCase(v, "invert") || isColorText(v, any);
-        case R::BorderStyle: return isOneOf(v, kBorderStyles);
-        case R::BorderWidth: return isOneOf(v, kBorderWidths) || isLengthText(v, any);
-        case R::Length: return isLengthText(v, any);
-        case R::AutoOrLength: return equalsAnyCase(v, "auto") || isLengthText(v, any);
-        case R::NormalOrLength: return equalsAnyCase(v, "normal") || isLengthText(v, any);
-        case R::FontSize: return isLengthText(v, any) || isDigits(v) || isOneOf(v, kFontSizes);
-        case R::Digits: return isDigits(v);
-        case R::Number: return isNumber(v);
-        case R::IntegerOrAuto: return equalsAnyCase(v, "auto") || isInteger(v);
-        case R::Keywords: return isOneOf(v, rule.keywords);
-        case R::KeywordsOrLength: return isOneOf(v, rule.keywords) || isLengthText(v, any);
-    }
-    return false;
+  constexpr Letters any = Letters::AnyCase;
+  switch (rule.kind) {
+    case R::Never: return false;
+    case R::Any: return true;
+    case R::NonEmpty: return !v.empty();
+    case R::Color: return isColorText(v, any);
+    case R::ColorOrInvert: return equalsAnyCase(v, "invert") || isColorText(v, any);
+    case R::BorderStyle: return isOneOf(v, kBorderStyles);
+    case R::BorderWidth: return isOneOf(v, kBorderWidths) || isLengthText(v, any);
+    case R::Length: return isLengthText(v, any);
+    case R::AutoOrLength: return equalsAnyCase(v, "auto") || isLengthText(v, any);
+    case R::NormalOrLength: return equalsAnyCase(v, "normal") || isLengthText(v, any);
+    case R::FontSize: return isLengthText(v, any) || isDigits(v) || isOneOf(v, kFontSizes);
+    case R::Digits: return isDigits(v);
+    case R::Number: return isNumber(v);
+    case R::IntegerOrAuto: return equalsAnyCase(v, "auto") || isInteger(v);
+    case R::Keywords: return isOneOf(v, rule.keywords);
+    case R::KeywordsOrLength: return isOneOf(v, rule.keywords) || isLengthText(v, any);
+  }
+  return false;
 }
 
 }  // namespace
 
 bool isValidValue(int16_t propertyId, std::string_view value) {
-    if (propertyId < 0 || propertyId >= static_cast<int16_t>(kRules.size())) return false;
-    return judge(kRules[static_cast<size_t>(propertyId)], value);
+  if (propertyId < 0 || propertyId >= static_cast<int16_t>(kRules.size())) return false;
+  return judge(kRules[static_cast<size_t>(propertyId)], value);
 }
 
 bool haveSameValueRule(std::span<const int16_t> propertyIds) {
-    const PropertyRule* first = nullptr;
-    for (int16_t id : propertyIds) {
-        if (id < 0 || id >= static_cast<int16_t>(kRules.size())) return false;
-        const PropertyRule& rule = kRules[static_cast<size_t>(id)];
-        if (first == nullptr) first = &rule;
-        if (rule.kind != first->kind || rule.keywords.data() != first->keywords.data() ||
-            rule.keywords.size() != first->keywords.size())
-            return false;
-    }
-    return true;
+  const PropertyRule* first = nullptr;
+  for (int16_t id : propertyIds) {
+    if (id < 0 || id >= static_cast<int16_t>(kRules.size())) return false;
+    const PropertyRule& rule = kRules[static_cast<size_t>(id)];
+    if (first == nullptr) first = &rule;
+    if (rule.kind != first->kind || rule.keywords.data() != first->keywords.data() ||
+        rule.keywords.size() != first->keywords.size())
+      return false;
+  }
+  return true;
 }
 
 bool isLength(std::string_view text) { return isLengthText(text, Letters::AsWritten); }
 
 bool isNumber(std::string_view text) {
-    if (text.empty()) return false;
-    size_t p = 0;
-    if (text[p] == '-') ++p;
-    while (p < text.size() && text[p] == ' ') ++p;
-    if (p >= text.size()) return false;
-    int points = 0;
-    for (; p < text.size(); ++p) {
-        if (text[p] == '.') {
-            if (++points > 1) return false;
-        } else if (!isDigitChar(text[p])) {
-            return false;
-        }
+  if (text.empty()) return false;
+  size_t p = 0;
+  if (text[p] == '-') ++p;
+  while (p < text.size() && text[p] == ' ') ++p;
+  if (p >= text.size()) return false;
+  int points = 0;
+  for (; p < text.size(); ++p) {
+    if (text[p] == '.') {
+      if (++points > 1) return false;
+    } else if (!isDigitChar(text[p])) {
+      return false;
     }
-    return true;
+  }
+  return true;
 }
 
 bool isInteger(std::string_view text) {
-    if (text.empty()) return false;
-    size_t p = text[0] == '-' ? 1 : 0;
-    if (p >= text.size()) return false;
-    return isDigitsOnly(text.substr(p));
+  if (text.empty()) return false;
+  size_t p = text[0] == '-' ? 1 : 0;
+  if (p >= text.size()) return false;
+  return isDigitsOnly(text.substr(p));
 }
 
 bool isColor(std::string_view text) { return isColorText(text, Letters::AsWritten); }
@@ -388,12 +406,12 @@ bool isColor(std::string_view text) { return isColorText(text, Letters::AsWritte
 bool isBorderStyle(std::string_view text) { return isOneOf(text, kBorderStyles); }
 
 int borderWidthKeywordPx(std::string_view text) {
-    int px = 2;
-    for (std::string_view k : kBorderWidths) {
-        if (equalsAnyCase(text, k)) return px;
-        px += 2;
-    }
-    return 0;
+  int px = 2;
+  for (std::string_view k : kBorderWidths) {
+    if (equalsAnyCase(text, k)) return px;
+    px += 2;
+  }
+  return 0;
 }
 
 ShorthandWords::ShorthandWords(std::string_view value) : cursor_(prepare(value)) {}
@@ -402,34 +420,34 @@ namespace {
 
 // Where "rgb" first stands in `text`, or npos.
 size_t findRgb(std::string_view text) {
-    for (size_t p = 0; (p = text.find('r', p)) != std::string_view::npos; ++p)
-        if (text.size() - p >= 3 && text[p + 1] == 'g' && text[p + 2] == 'b') return p;
-    return std::string_view::npos;
+  for (size_t p = 0; (p = text.find('r', p)) != std::string_view::npos; ++p)
+    if (text.size() - p >= 3 && text[p + 1] == 'g' && text[p + 2] == 'b') return p;
+  return std::string_view::npos;
 }
 
 }  // namespace
 
 std::string_view ShorthandWords::prepare(std::string_view value) {
-    const std::string_view text = unquoted(value);
-    // Only blanks after an "rgb" can go; most texts have none and are read
-    // in place.
-    const size_t rgb = findRgb(text);
-    if (rgb == std::string_view::npos || text.find(' ', rgb) == std::string_view::npos) return text;
-    char* copy = small_;
-    if (text.size() > sizeof small_) {
-        large_ = std::make_unique<char[]>(text.size());
-        copy = large_.get();
-    }
-    std::memcpy(copy, text.data(), text.size());
-    return std::string_view(copy, compactColorFunctions(copy, text.size()));
+  const std::string_view text = unquoted(value);
+  // Only blanks after an "rgb" can go; most texts have none and are read
+  // in place.
+  const size_t rgb = findRgb(text);
+  if (rgb == std::string_view::npos || text.find(' ', rgb) == std::string_view::npos) return text;
+  char* copy = small_;
+  if (text.size() > sizeof small_) {
+    large_ = std::make_unique<char[]>(text.size());
+    copy = large_.get();
+  }
+  std::memcpy(copy, text.data(), text.size());
+  return std::string_view(copy, compactColorFunctions(copy, text.size()));
 }
 
 std::vector<std::string> splitWords(std::string_view value) {
-    ShorthandWords cursor(value);
-    std::vector<std::string> words;
-    words.reserve(8);  // shorthands have few words: one allocation, not one per doubling
-    for (std::string_view word; cursor.next(word);) words.emplace_back(word);
-    return words;
+  ShorthandWords cursor(value);
+  std::vector<std::string> words;
+  words.reserve(8);  // shorthands have few words: one allocation, not one per doubling
+  for (std::string_view word; cursor.next(word);) words.emplace_back(word);
+  return words;
 }
 
 }  // namespace cssfilter

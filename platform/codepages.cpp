@@ -6,10 +6,10 @@
 // characters a code page cannot hold its default byte.
 #include "platform/winapi.h"
 
+#include <iconv.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 #include <string>
 #include <unordered_map>
 
@@ -106,8 +106,8 @@ class Converters {
       return it->second;
     }
     const std::string name = iconvName(codePage);
-    iconv_t cd = toUnicode ? iconv_open("UTF-16LE", name.c_str())
-                           : iconv_open(name.c_str(), "UTF-16LE");
+    iconv_t cd =
+        toUnicode ? iconv_open("UTF-16LE", name.c_str()) : iconv_open(name.c_str(), "UTF-16LE");
     if (cd == kNoConverter) return cd;
     open_.emplace(key, cd);
     return cd;
@@ -235,7 +235,8 @@ bool decode(UINT codePage, const char* text, size_t bytes, std::u16string& out) 
   // swallows the next character.
   const auto substitute = [&](size_t at) {
     char16_t unit;
-    if (!extraUnitFor(codePage, static_cast<unsigned char>(text[at]), unit)) unit = unicodeDefault(codePage);
+    if (!extraUnitFor(codePage, static_cast<unsigned char>(text[at]), unit))
+      unit = unicodeDefault(codePage);
     out.push_back(unit);
     return size_t{1};
   };

@@ -1,15 +1,15 @@
 // Files: a file handle carries a POSIX file descriptor in its value.
-#include "platform/winapi.h"
 #include "platform/fault_injection.h"
 #include "platform/fault_state.h"
+#include "platform/winapi.h"
 
+#include <pthread.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <ctime>
-#include <pthread.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace cssfilter::platform {
 namespace {

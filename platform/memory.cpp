@@ -3,9 +3,9 @@
 // fails cleanly. Every reallocation moves the block (new storage, copy, old
 // storage freed) and issues a new handle, so that callers holding a stale
 // address or handle are caught.
-#include "platform/winapi.h"
 #include "platform/fault_injection.h"
 #include "platform/fault_state.h"
+#include "platform/winapi.h"
 
 #include <cstdlib>
 #include <cstring>

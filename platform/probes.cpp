@@ -9,11 +9,11 @@
 // to what it probes.
 #include "platform/winapi.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace cssfilter::platform {
 namespace {

@@ -12,7 +12,9 @@ int WINAPI lstrlenW(LPCWSTR text) {
   return n;
 }
 
-int WINAPI lstrlenA(LPCSTR text) { return text == nullptr ? 0 : static_cast<int>(std::strlen(text)); }
+int WINAPI lstrlenA(LPCSTR text) {
+  return text == nullptr ? 0 : static_cast<int>(std::strlen(text));
+}
 
 // Byte-wise comparison: 0 exactly when both texts are equal; a null text
 // sorts before any other.

@@ -31,8 +31,8 @@ bool decodeAttributes(DecodedRecord& record, std::size_t begin, std::string& err
                              std::to_string(at));
     const std::size_t payloadBegin = at + AttributeRecord::kHeaderSize;
     if (end - payloadBegin < static_cast<std::size_t>(payload))
-      return fail(error, "attribute payload at " + std::to_string(payloadBegin) +
-                             " runs past the record");
+      return fail(error,
+                  "attribute payload at " + std::to_string(payloadBegin) + " runs past the record");
     attribute.payload.assign(record.bytes.begin() + static_cast<long>(payloadBegin),
                              record.bytes.begin() + static_cast<long>(payloadBegin) + payload);
     record.attributes.push_back(std::move(attribute));
@@ -209,8 +209,8 @@ bool decodeResult(const uint8_t* data, std::size_t size, DecodedResult& out, std
       return fail(error, where + ": recordSize " + std::to_string(recordSize) +
                              " leaves no room for the name");
     if (recordSize > size - at)
-      return fail(error, where + ": recordSize " + std::to_string(recordSize) +
-                             " runs past the block");
+      return fail(error,
+                  where + ": recordSize " + std::to_string(recordSize) + " runs past the block");
     DecodedRecord record;
     record.offset = at;
     record.bytes.assign(data + at, data + at + recordSize);
@@ -226,8 +226,7 @@ bool decodeResult(const uint8_t* data, std::size_t size, DecodedResult& out, std
     out.records.push_back(std::move(record));
     at += recordSize;
   }
-  if (at != size)
-    return fail(error, std::to_string(size - at) + " bytes after the last record");
+  if (at != size) return fail(error, std::to_string(size - at) + " bytes after the last record");
   return true;
 }
 

@@ -35,9 +35,9 @@ struct DecodedAttribute {
 };
 
 struct DecodedRecord {
-  std::size_t offset = 0;       // from the start of the block
-  std::vector<uint8_t> bytes;   // the whole record, recordSize bytes
-  std::u16string name;          // up to its terminating zero unit
+  std::size_t offset = 0;      // from the start of the block
+  std::vector<uint8_t> bytes;  // the whole record, recordSize bytes
+  std::u16string name;         // up to its terminating zero unit
   std::vector<DecodedAttribute> attributes;
 
   ConstStyleRecordView fixed() const { return ConstStyleRecordView(bytes.data()); }

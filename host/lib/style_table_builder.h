@@ -39,11 +39,11 @@ struct StyleTableLayout {
   static constexpr std::size_t kFixedDataSize = 22;
 
   // The style section header.
-  static constexpr std::size_t kSectionSize = 4;   // uint32
+  static constexpr std::size_t kSectionSize = 4;      // uint32
   static constexpr std::size_t kHeaderSizeField = 8;  // uint16: bytes from 8 to part A
-  static constexpr std::size_t kPartSizeA = 36;    // uint16
-  static constexpr std::size_t kPartSizeB = 38;    // uint16
-  static constexpr std::size_t kStyleCount = 40;   // uint16
+  static constexpr std::size_t kPartSizeA = 36;       // uint16
+  static constexpr std::size_t kPartSizeB = 38;       // uint16
+  static constexpr std::size_t kStyleCount = 40;      // uint16
   static constexpr std::size_t kSectionHeaderEnd = 42;
 };
 
@@ -53,8 +53,12 @@ class StyleSpec {
  public:
   StyleSpec(std::u16string name, uint16_t kind);
   // A paragraph (kind 1) or character (kind 2) style.
-  static StyleSpec paragraph(std::u16string name) { return StyleSpec(std::move(name), StyleKind::Paragraph); }
-  static StyleSpec character(std::u16string name) { return StyleSpec(std::move(name), StyleKind::Character); }
+  static StyleSpec paragraph(std::u16string name) {
+    return StyleSpec(std::move(name), StyleKind::Paragraph);
+  }
+  static StyleSpec character(std::u16string name) {
+    return StyleSpec(std::move(name), StyleKind::Character);
+  }
   // A complete record as it stands (fixed part, name, attribute records), such
   // as one from the import's result block; taken byte for byte. It must hold
   // at least the fixed part.
@@ -89,7 +93,9 @@ struct StyleTable {
   std::size_t sectionOffset = 0;
   std::vector<std::size_t> recordOffsets;  // absolute offsets of the records
 
-  StyleRecordView record(std::size_t i) { return StyleRecordView(bytes.data() + recordOffsets.at(i)); }
+  StyleRecordView record(std::size_t i) {
+    return StyleRecordView(bytes.data() + recordOffsets.at(i));
+  }
 
   // Writers of fields at absolute offsets, for corruption.
   void setU16(std::size_t offset, uint16_t value) { writeU16(bytes.data() + offset, value); }
@@ -103,7 +109,10 @@ struct StyleTable {
 
 class StyleTableBuilder {
  public:
-  StyleTableBuilder& version(uint16_t v) { version_ = v; return *this; }
+  StyleTableBuilder& version(uint16_t v) {
+    version_ = v;
+    return *this;
+  }
   // Without a call to namedEntry, the block has one named entry of type 2.
   StyleTableBuilder& namedEntry(NamedEntrySpec entry);
   // With fixed entries, the style section follows the last fixed entry.
@@ -112,7 +121,10 @@ class StyleTableBuilder {
   // both parts are empty, so the first record follows styleCount directly.
   StyleTableBuilder& sectionParts(uint16_t headerSize, uint16_t partSizeA, uint16_t partSizeB);
   // By default sectionSize is the section's real size in bytes.
-  StyleTableBuilder& sectionSize(uint32_t size) { sectionSize_ = size; return *this; }
+  StyleTableBuilder& sectionSize(uint32_t size) {
+    sectionSize_ = size;
+    return *this;
+  }
   StyleTableBuilder& style(StyleSpec spec);
 
   StyleTable build() const;

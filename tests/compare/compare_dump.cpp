@@ -121,7 +121,8 @@ std::vector<std::string> fixtureSheets(const fs::path& path) {
 
 void copyFiles(const fs::path& from, const fs::path& to, const std::string& extension = "") {
   for (const fs::path& rel : filesUnder(from))
-    if (extension.empty() || rel.extension() == extension) writeFile(to / rel, "", readFile(from / rel));
+    if (extension.empty() || rel.extension() == extension)
+      writeFile(to / rel, "", readFile(from / rel));
 }
 
 // `n` in decimal with leading zeros to `width` digits, so that names sort by number.
@@ -137,14 +138,17 @@ void writeInputs(const fs::path& source, const fs::path& out) {
   for (std::size_t n : kGeneratedSizes) {
     const std::string size = zeroPadded(n, 5);
     writeFile(import / "generated" / ("sheet-" + size + ".css"), bench::generateStylesheet(n));
-    writeFile(exportDir / "generated" / ("table-" + size + ".bin"), "", bench::generateStyleTable(n));
+    writeFile(exportDir / "generated" / ("table-" + size + ".bin"), "",
+              bench::generateStyleTable(n));
   }
   for (const char* dir : {"examples", "tests"}) copyFiles(source / dir, import / dir, ".css");
   copyFiles(source / "fuzz/corpus/import", import / "fuzz/corpus/import");
   copyFiles(source / "fuzz/corpus/export", exportDir / "fuzz/corpus/export");
-  const std::vector<std::string> cases = fixtureSheets(source / "tests/parser/fixtures/stylesheets.txt");
+  const std::vector<std::string> cases =
+      fixtureSheets(source / "tests/parser/fixtures/stylesheets.txt");
   for (std::size_t i = 0; i < cases.size(); ++i)
-    writeFile(import / "tests/parser/fixtures" / ("stylesheets-" + zeroPadded(i + 1, 3) + ".css"), cases[i]);
+    writeFile(import / "tests/parser/fixtures" / ("stylesheets-" + zeroPadded(i + 1, 3) + ".css"),
+              cases[i]);
 }
 
 // ---- runs
@@ -230,9 +234,12 @@ class Dumper {
         scratch_(out) {
     // The filter must use the layer loaded above, whose blocks this program reads.
     void* filterHandle = dlopen(filter_.path().c_str(), RTLD_NOW | RTLD_NOLOAD);
-    const bool shared = filterHandle != nullptr && dlsym(filterHandle, "GlobalAlloc") == dlsym(layer_, "GlobalAlloc");
+    const bool shared = filterHandle != nullptr &&
+                        dlsym(filterHandle, "GlobalAlloc") == dlsym(layer_, "GlobalAlloc");
     if (filterHandle != nullptr) dlclose(filterHandle);
-    if (!shared) throw std::runtime_error(filter_.path() + " does not use " + (build / "libwinapi.so").string());
+    if (!shared)
+      throw std::runtime_error(filter_.path() + " does not use " +
+                               (build / "libwinapi.so").string());
   }
 
   void info() {
@@ -246,8 +253,9 @@ class Dumper {
   // successful result's records.
   void importFile(const fs::path& input, const fs::path& rel) {
     const Bytes bytes = readFile(input);
-    const std::pair<Encoding, const char*> encodings[] = {
-        {Encoding::Ansi, ".ansi"}, {Encoding::Utf16Le, ".utf16le"}, {Encoding::Utf16Be, ".utf16be"}};
+    const std::pair<Encoding, const char*> encodings[] = {{Encoding::Ansi, ".ansi"},
+                                                          {Encoding::Utf16Le, ".utf16le"},
+                                                          {Encoding::Utf16Be, ".utf16be"}};
     for (const auto& [encoding, suffix] : encodings) {
       const std::string text = encodedText(bytes, encoding);
       HGLOBAL handle = kUntouchedHandle;
@@ -259,7 +267,8 @@ class Dumper {
                     std::to_string(block.size()) + "\n",
                 block);
       ++imports_;
-      if (status == 0 && !block.empty()) exportImported(block, "roundtrip" / fs::path(rel.string() + suffix));
+      if (status == 0 && !block.empty())
+        exportImported(block, "roundtrip" / fs::path(rel.string() + suffix));
     }
   }
 
@@ -279,7 +288,8 @@ class Dumper {
       return;
     }
     if (decoded.records.size() > std::numeric_limits<uint16_t>::max()) {
-      writeFile(out_ / (rel.string() + ".skipped"), std::to_string(decoded.records.size()) + " records\n");
+      writeFile(out_ / (rel.string() + ".skipped"),
+                std::to_string(decoded.records.size()) + " records\n");
       return;
     }
     host::StyleTableBuilder builder;
@@ -308,7 +318,8 @@ class Dumper {
     {
       scratch_.clear();
       DWORD length = kUntouchedLength;
-      const uint16_t status = filter_.zvExport()(input.get(), scratch_.handle(), nullptr, options.data(), &length);
+      const uint16_t status =
+          filter_.zvExport()(input.get(), scratch_.handle(), nullptr, options.data(), &length);
       const Bytes file = scratch_.contents();
       writeFile(out_ / (rel.string() + ".file"),
                 "status " + std::to_string(status) + "\nlength " + lengthState(length) + "\nfile " +
@@ -334,8 +345,9 @@ void runBuild(const fs::path& build, const fs::path& inputs, const fs::path& out
   const std::vector<fs::path> exportInputs = filesUnder(inputs / "export");
   for (const fs::path& rel : importInputs) dumper.importFile(inputs / "import" / rel, rel);
   for (const fs::path& rel : exportInputs) dumper.exportFile(inputs / "export" / rel, rel);
-  std::cout << importInputs.size() << " import inputs, " << exportInputs.size() << " export inputs: "
-            << dumper.imports() << " imports, " << dumper.exports() << " exports\n";
+  std::cout << importInputs.size() << " import inputs, " << exportInputs.size()
+            << " export inputs: " << dumper.imports() << " imports, " << dumper.exports()
+            << " exports\n";
 }
 
 int run(int argc, char** argv) {

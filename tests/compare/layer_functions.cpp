@@ -51,7 +51,9 @@ using namespace cssfilter::compare;
 
 extern "C" {
 
-HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) { return loaded(layerGlobalAlloc)(flags, bytes); }
+HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+  return loaded(layerGlobalAlloc)(flags, bytes);
+}
 LPVOID WINAPI GlobalLock(HGLOBAL block) { return loaded(layerGlobalLock)(block); }
 BOOL WINAPI GlobalUnlock(HGLOBAL block) { return loaded(layerGlobalUnlock)(block); }
 SIZE_T WINAPI GlobalSize(HGLOBAL block) { return loaded(layerGlobalSize)(block); }

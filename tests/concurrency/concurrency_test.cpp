@@ -137,7 +137,8 @@ TEST(ConcurrencyTest, CallsOnSixteenThreadsGiveWhatEachGivesAlone) {
       fileExports.push_back(exportToFile(t, file));
     }
   }
-  ASSERT_TRUE(std::any_of(imports.begin(), imports.end(), [](const Result& r) { return r.status == 0; }));
+  ASSERT_TRUE(
+      std::any_of(imports.begin(), imports.end(), [](const Result& r) { return r.status == 0; }));
   ASSERT_TRUE(std::any_of(memoryExports.begin(), memoryExports.end(),
                           [](const Result& r) { return r.status == 0; }));
 

@@ -16,7 +16,8 @@ namespace cssfilter::fuzz {
 namespace {
 
 std::vector<std::filesystem::path> corpusFiles(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(CSSFILTER_SOURCE_DIR) / "fuzz/corpus" / name;
+  const std::filesystem::path dir =
+      std::filesystem::path(CSSFILTER_SOURCE_DIR) / "fuzz/corpus" / name;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     if (entry.is_regular_file()) files.push_back(entry.path());

@@ -32,7 +32,8 @@ TEST(NumberTexts, AsAClassicStreamPrintsThem) {
 
 struct Record {
   std::vector<uint8_t> bytes;
-  explicit Record(std::u16string name) : bytes(StyleRecord::kFixedPartSize + 2 * (name.size() + 1)) {
+  explicit Record(std::u16string name)
+      : bytes(StyleRecord::kFixedPartSize + 2 * (name.size() + 1)) {
     view().setImportDefaults();
     view().setStyleKind(StyleKind::Paragraph);
     view().setName(name);

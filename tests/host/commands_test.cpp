@@ -42,8 +42,9 @@ const json& attribute(const json& record, const std::string& idName) {
 TEST(HostInfo, PrintsTheFilterDescriptionFieldByField) {
   const HostRun run = runHost({"info"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const char* line : {"size        56 ", "minVersion  900 ", "maxVersion  1800 ", "infoA       1 ",
-                           "infoD       47 (0x002F)", "reserved    32 bytes, all 0"})
+  for (const char* line :
+       {"size        56 ", "minVersion  900 ", "maxVersion  1800 ", "infoA       1 ",
+        "infoD       47 (0x002F)", "reserved    32 bytes, all 0"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
@@ -122,11 +123,11 @@ TEST(HostImport, ShowsFieldsWithUnitsAndAttributesByName) {
 TEST(HostImport, TextListingShowsPointsAndColours) {
   const HostRun run = runHost({"import", examplePath("report.css")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  for (const char* line : {"result block: ", "record 2 \"h1\": Paragraph (kind 1), ",
-                           "  fontHeight        -360 twips (18 pt)\n",
-                           "  textColor         #1F3A5F\n",
-                           "  firstLineIndent   566 twips (28.3 pt)\n",
-                           "    PageBreakAfter (20): Enumerated (16), Avoid (36)\n"})
+  for (const char* line :
+       {"result block: ", "record 2 \"h1\": Paragraph (kind 1), ",
+        "  fontHeight        -360 twips (18 pt)\n", "  textColor         #1F3A5F\n",
+        "  firstLineIndent   566 twips (28.3 pt)\n",
+        "    PageBreakAfter (20): Enumerated (16), Avoid (36)\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
@@ -157,7 +158,8 @@ TEST(HostRoundtrip, GivesTheFixtureText) {
   const HostRun run = runHost({"roundtrip", examplePath("report.css")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, readFile(std::string(CSSFILTER_SOURCE_DIR) + "/tests/host/fixtures/report.roundtrip.css"));
+  EXPECT_EQ(run.out, readFile(std::string(CSSFILTER_SOURCE_DIR) +
+                              "/tests/host/fixtures/report.roundtrip.css"));
 }
 
 // The saved table exports on its own to the same text, in memory mode and

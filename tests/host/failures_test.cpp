@@ -47,17 +47,32 @@ TEST_F(HostFailures, ReportsTheCauseAndExitsNonZero) {
   const FailureCase cases[] = {
       {"missing file", {"import", "DIR/missing.css"}, 1, "cannot read "},
       {"folder as input", {"import", "DIR/"}, 1, "cannot read "},
-      {"an HTML document", {"import", "DIR/html.css"}, 1, "status 9 (Failed): the text is not a style sheet"},
-      {"comments only", {"roundtrip", "DIR/comments.css"}, 1, "status 9 (Failed): the text is not a style sheet"},
+      {"an HTML document",
+       {"import", "DIR/html.css"},
+       1,
+       "status 9 (Failed): the text is not a style sheet"},
+      {"comments only",
+       {"roundtrip", "DIR/comments.css"},
+       1,
+       "status 9 (Failed): the text is not a style sheet"},
       {"empty text", {"import", "DIR/empty.css"}, 1, "status 1 (BadInput): "},
-      {"table too short", {"export", "DIR/short.bin"}, 1, "status 1 (BadInput): the style table block is missing or malformed"},
+      {"table too short",
+       {"export", "DIR/short.bin"},
+       1,
+       "status 1 (BadInput): the style table block is missing or malformed"},
       {"missing table", {"export", "DIR/missing.bin"}, 1, "cannot read "},
       {"table too new", {"export", "DIR/newer.bin"}, 1, "status 10 (VersionTooNew): "},
-      {"style name with a brace", {"export", "DIR/badname.bin"}, 1, "status 11 (InvalidStyleName): "},
+      {"style name with a brace",
+       {"export", "DIR/badname.bin"},
+       1,
+       "status 11 (InvalidStyleName): "},
       {"no command", {}, 2, "no command given"},
       {"unknown command", {"convert", "x.css"}, 2, "unknown command convert"},
       {"two files", {"import", "a.css", "b.css"}, 2, "import takes one file"},
-      {"option of another command", {"export", "DIR/newer.bin", "--json"}, 2, "--json goes with import"},
+      {"option of another command",
+       {"export", "DIR/newer.bin", "--json"},
+       2,
+       "--json goes with import"},
       {"option without value", {"export", "DIR/newer.bin", "-o"}, 2, "-o needs a value"},
   };
   for (const FailureCase& c : cases) {
@@ -91,9 +106,11 @@ TEST_F(HostFailures, FailedExportLeavesNoPartialFile) {
 }
 
 TEST_F(HostFailures, OutputInAMissingFolderIsReported) {
-  const HostRun run = runHost({"roundtrip", examplePath("lists.css"), "--table", dir.file("no/such/t.bin")});
+  const HostRun run =
+      runHost({"roundtrip", examplePath("lists.css"), "--table", dir.file("no/such/t.bin")});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("cannot create " + dir.file("no/such/t.bin")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("cannot create " + dir.file("no/such/t.bin")), std::string::npos)
+      << run.err;
   EXPECT_EQ(run.out, "");
 }
 

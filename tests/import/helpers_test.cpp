@@ -12,16 +12,16 @@ namespace {
 
 TEST(BorderStyleCode, MapsTheStyleKeywordsAsWritten) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"none", 2},    {"dotted", 6}, {"dashed", 6}, {"solid", 6}, {"groove", 6},
-      {"ridge", 6},   {"inset", 6},  {"outset", 6}, {"double", 7}, {"hidden", -1},
-      {"Solid", -1},  {"", -1},      {"1px", -1},   {"thin", -1},
+      {"none", 2},   {"dotted", 6}, {"dashed", 6}, {"solid", 6},  {"groove", 6},
+      {"ridge", 6},  {"inset", 6},  {"outset", 6}, {"double", 7}, {"hidden", -1},
+      {"Solid", -1}, {"", -1},      {"1px", -1},   {"thin", -1},
   };
   for (const auto& [text, code] : cases) EXPECT_EQ(borderStyleCode(text), code) << text;
 }
 
 TEST(BorderWidthTwips, KeywordsAndLengths) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"thin", 15}, {"medium", 30}, {"thick", 60}, {"Thin", -1}, {"1px", 15}, {"2pt", 40},
+      {"thin", 15}, {"medium", 30}, {"thick", 60}, {"Thin", -1}, {"1px", 15},   {"2pt", 40},
       {"0pt", 0},   {"2em", 0},     {"10%", 0},    {"3", -1},    {"solid", -1}, {"-1pt", -20},
   };
   for (const auto& [text, twips] : cases) EXPECT_EQ(borderWidthTwips(text), twips) << text;
@@ -49,8 +49,14 @@ TEST(FirstNonZero, PassesOverZeros) {
 
 TEST(ReadInteger, AsAtoiReadsIt) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"5", 5},   {"  -3", -3},          {"+7x", 7},           {"auto", 0},
-      {"", 0},    {"1.9", 1},            {"- 3", 0},           {"99999999999", 2147483647},
+      {"5", 5},
+      {"  -3", -3},
+      {"+7x", 7},
+      {"auto", 0},
+      {"", 0},
+      {"1.9", 1},
+      {"- 3", 0},
+      {"99999999999", 2147483647},
       {"-99999999999", -2147483647 - 1},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(readInteger(text), value) << text;
@@ -58,10 +64,9 @@ TEST(ReadInteger, AsAtoiReadsIt) {
 
 TEST(FractionToByte, LimitsScalesAndRounds) {
   const std::pair<const char*, int> cases[] = {
-      {"0.5", 128}, {"0.25", 64}, {"0.75", 191}, {"1", 255},  {"2", 255},   {"1.2", 255},
-      {"-1", 0},    {"-0.5", 0},  {"0", 0},      {"", 0},     {"abc", 0},   {" .5", 128},
-      {"nan", 0},   {"1e400", 255}, {"1e-400", 0}, {"0.5x", 128}, {"+0.5", 128},
-      {"1e999", 255},
+      {"0.5", 128}, {"0.25", 64},   {"0.75", 191}, {"1", 255},    {"2", 255},    {"1.2", 255},
+      {"-1", 0},    {"-0.5", 0},    {"0", 0},      {"", 0},       {"abc", 0},    {" .5", 128},
+      {"nan", 0},   {"1e400", 255}, {"1e-400", 0}, {"0.5x", 128}, {"+0.5", 128}, {"1e999", 255},
   };
   for (const auto& [text, byte] : cases) EXPECT_EQ(fractionToByte(text), byte) << text;
   EXPECT_EQ(fractionToByte(std::string(400, '9')), 255);

@@ -32,9 +32,11 @@ class SheetBuilder {
     return *this;
   }
   // A rule of simple selectors named `names`.
-  SheetBuilder& rule(std::initializer_list<const char*> names, std::initializer_list<DeclarationSpec> declarations) {
+  SheetBuilder& rule(std::initializer_list<const char*> names,
+                     std::initializer_list<DeclarationSpec> declarations) {
     SelectorList selectors(arena());
-    for (const char* name : names) selectors.push_back(CssFactory::makeSimpleSelector(arena(), name));
+    for (const char* name : names)
+      selectors.push_back(CssFactory::makeSimpleSelector(arena(), name));
     return rule(selectors, declarations);
   }
 
@@ -48,8 +50,7 @@ class SheetBuilder {
 // input checked and the sheet in place of a parsed one.
 class SheetImport {
  public:
-  explicit SheetImport(std::unique_ptr<Stylesheet> sheet)
-      : job_(0, 0, "x", &block_, 0, 0) {
+  explicit SheetImport(std::unique_ptr<Stylesheet> sheet) : job_(0, 0, "x", &block_, 0, 0) {
     job_.checkInput();
     job_.setStylesheet(std::move(sheet));
   }
@@ -74,7 +75,8 @@ class SheetImport {
 };
 
 // The record of one rule for `name` with `declarations`.
-inline DecodedRecord importOne(const char* name, std::initializer_list<DeclarationSpec> declarations) {
+inline DecodedRecord importOne(const char* name,
+                               std::initializer_list<DeclarationSpec> declarations) {
   SheetImport import(SheetBuilder().rule({name}, declarations).take());
   DecodedResult result = import.finish();
   EXPECT_EQ(result.records.size(), 1u);

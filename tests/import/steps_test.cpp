@@ -14,8 +14,8 @@ TEST(ImportSelector, ContextualSelectorGetsOnlyItsMarker) {
   SelectorList chain(arena);
   chain.push_back(CssFactory::makeSimpleSelector(arena, "div"));
   SelectorList selectors(arena);
-  selectors.push_back(
-      CssFactory::instance().makeContextualSelector(arena, &chain, CssFactory::makeSimpleSelector(arena, "p")));
+  selectors.push_back(CssFactory::instance().makeContextualSelector(
+      arena, &chain, CssFactory::makeSimpleSelector(arena, "p")));
   sheet.rule(selectors, {{kPropColor, "red"}});
   sheet.rule({""}, {{kPropColor, "red"}});  // the same (empty) name
   SheetImport import(sheet.take());
@@ -73,15 +73,14 @@ TEST(ApplyParagraph, LineHeightWithoutUnitSetsNothing) {
 }
 
 TEST(ApplyCharacter, ValuesThatSetNothing) {
-  const DecodedRecord r = importOne(
-      "x", {{kPropDisplay, "block"},
-            {kPropFontWeight, "inherit"},
-            {kPropFontFamily, ",,,"},
-            {kPropBackgroundColor, "transparent"},
-            {kPropColor, "inherit"},
-            {kPropVerticalAlign, "text-top"},
-            {kPropTextDecoration, "blink Underline"},
-            {kPropFontSize, "larger"}});
+  const DecodedRecord r = importOne("x", {{kPropDisplay, "block"},
+                                          {kPropFontWeight, "inherit"},
+                                          {kPropFontFamily, ",,,"},
+                                          {kPropBackgroundColor, "transparent"},
+                                          {kPropColor, "inherit"},
+                                          {kPropVerticalAlign, "text-top"},
+                                          {kPropTextDecoration, "blink Underline"},
+                                          {kPropFontSize, "larger"}});
   EXPECT_EQ(r.fixed().charFlags(), 0u);
   EXPECT_EQ(r.fixed().textBackground(), BackgroundNone);
   ASSERT_EQ(r.attributes.size(), 1u) << dumpRecord(r);  // the display record only

@@ -65,11 +65,11 @@ Function realFunction(std::atomic<void*>& cache, const char* name) {
 
 // Visible to the libraries the program loads, despite the build's hidden
 // default. The return address is taken here, in the wrapper the caller called.
-#define COUNTED_LOCK(name, params, args)                                                   \
-  extern "C" __attribute__((visibility("default"))) int name params noexcept {            \
-    static std::atomic<void*> real{nullptr};                                               \
-    cssfilter::test::countCallFrom(__builtin_return_address(0));                           \
-    return cssfilter::test::realFunction<int(*) params>(real, #name) args;                 \
+#define COUNTED_LOCK(name, params, args)                                       \
+  extern "C" __attribute__((visibility("default"))) int name params noexcept { \
+    static std::atomic<void*> real{nullptr};                                   \
+    cssfilter::test::countCallFrom(__builtin_return_address(0));               \
+    return cssfilter::test::realFunction<int(*) params>(real, #name) args;     \
   }
 
 COUNTED_LOCK(pthread_mutex_lock, (pthread_mutex_t * m), (m))
@@ -119,7 +119,8 @@ LockCounts countLocksOnNewThread(const std::function<void()>& call) {
 std::string describe(const LockCounts& counts) {
   char offset[32];
   std::snprintf(offset, sizeof offset, "0x%jx", static_cast<uintmax_t>(firstCallerOffset.load()));
-  return std::to_string(counts.duringCall) + " during the call, " + std::to_string(counts.atThreadEnd) +
+  return std::to_string(counts.duringCall) + " during the call, " +
+         std::to_string(counts.atThreadEnd) +
          " when its thread ended; first from libcssfilter.so+" + offset;
 }
 
@@ -136,8 +137,9 @@ std::vector<uint8_t> sampleTable() {
   StyleTableBuilder builder;
   builder.style(fullParagraph(u"[NORMAL]")).style(plainParagraph(u"Body Text"));
   for (int i = 0; i < 100; ++i) {
-    StyleSpec child = fullCharacter(u"Strong " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
-                                    static_cast<char16_t>(u'0' + i / 26));
+    StyleSpec child =
+        fullCharacter(u"Strong " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                      static_cast<char16_t>(u'0' + i / 26));
     child.record().setParentIndex(1);
     builder.style(child);
   }
@@ -149,7 +151,8 @@ class LockCount : public ::testing::Test {
   void SetUp() override {
     // The wrappers must be what the library's calls reach, and the library
     // must be where ZV_Import lies.
-    ASSERT_EQ(dlsym(RTLD_DEFAULT, "pthread_mutex_lock"), reinterpret_cast<void*>(&pthread_mutex_lock));
+    ASSERT_EQ(dlsym(RTLD_DEFAULT, "pthread_mutex_lock"),
+              reinterpret_cast<void*>(&pthread_mutex_lock));
     Dl_info info;
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&ZV_Import), &info), 0);
     ASSERT_NE(std::strstr(info.dli_fname, "libcssfilter.so"), nullptr) << info.dli_fname;

@@ -13,7 +13,9 @@
 namespace cssfilter {
 namespace {
 
-bool isAligned(const void* p, std::size_t align) { return reinterpret_cast<std::uintptr_t>(p) % align == 0; }
+bool isAligned(const void* p, std::size_t align) {
+  return reinterpret_cast<std::uintptr_t>(p) % align == 0;
+}
 
 // Requests of every size and alignment, mixed, across several chunks: each
 // block is aligned and none overlaps another (each keeps the bytes written

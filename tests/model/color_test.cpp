@@ -117,10 +117,10 @@ TEST(ParseColorComponentTest, Table) {
     uint32_t value;
   };
   const Case cases[] = {
-      {"0", true, 0},      {"255", true, 255},   {"256", true, 255},  {"0042", true, 42},
-      {"50%", true, 127},  {"90%", true, 229},   {"1%", true, 3},     {"100%", true, 255},
-      {"101%", true, 255}, {"33%", true, 84},    {"%", true, 0},      {"2147483648", true, 255},
-      {"-1", false, 0},    {"1.5", false, 0},    {"1e2", false, 0},   {"5%%", false, 0},
+      {"0", true, 0},      {"255", true, 255}, {"256", true, 255}, {"0042", true, 42},
+      {"50%", true, 127},  {"90%", true, 229}, {"1%", true, 3},    {"100%", true, 255},
+      {"101%", true, 255}, {"33%", true, 84},  {"%", true, 0},     {"2147483648", true, 255},
+      {"-1", false, 0},    {"1.5", false, 0},  {"1e2", false, 0},  {"5%%", false, 0},
       {" 5", false, 0},    {"%5", false, 0},
   };
   for (const Case& c : cases) {
@@ -157,8 +157,9 @@ TEST(CompactColorFunctionsTest, Table) {
 
 TEST(ColorTableTest, HoldsEveryKeywordOnceWithWellFormedTexts) {
   EXPECT_EQ(namedColors.size(), 173u);
-  const char* keywords[] = {"aliceblue", "yellowgreen", "darkgrey", "darkgray", "lightgoldenrodyellow",
-                            "activeborder", "windowtext", "greytext", "threedface"};
+  const char* keywords[] = {
+      "aliceblue",    "yellowgreen", "darkgrey", "darkgray",  "lightgoldenrodyellow",
+      "activeborder", "windowtext",  "greytext", "threedface"};
   for (const char* keyword : keywords) {
     const std::string* text = namedColors.find(keyword);
     ASSERT_NE(text, nullptr) << keyword;
@@ -176,26 +177,32 @@ TEST(ColorTableTest, HoldsEveryKeywordOnceWithWellFormedTexts) {
 // letter case, a byte more or less) is found unless it is a keyword itself.
 TEST(ColorTableTest, FindsExactlyTheKeywords) {
   const std::string list =
-      "aliceblue antiquewhite aqua aquamarine azure beige bisque black blanchedalmond blue blueviolet "
+      "aliceblue antiquewhite aqua aquamarine azure beige bisque black blanchedalmond blue "
+      "blueviolet "
       "brown burlywood cadetblue chartreuse chocolate coral cornflowerblue cornsilk crimson cyan "
       "darkblue darkcyan darkgoldenrod darkgray darkgrey darkgreen darkkhaki darkmagenta "
       "darkolivegreen darkorange darkorchid darkred darksalmon darkseagreen darkslateblue "
       "darkslategray darkslategrey darkturquoise darkviolet deeppink deepskyblue dimgray dimgrey "
-      "dodgerblue firebrick floralwhite forestgreen fuchsia gainsboro ghostwhite gold goldenrod gray "
+      "dodgerblue firebrick floralwhite forestgreen fuchsia gainsboro ghostwhite gold goldenrod "
+      "gray "
       "grey green greenyellow honeydew hotpink indianred indigo ivory khaki lavender lavenderblush "
-      "lawngreen lemonchiffon lightblue lightcoral lightcyan lightgoldenrodyellow lightgray lightgrey "
+      "lawngreen lemonchiffon lightblue lightcoral lightcyan lightgoldenrodyellow lightgray "
+      "lightgrey "
       "lightgreen lightpink lightsalmon lightseagreen lightskyblue lightslategray lightslategrey "
       "lightsteelblue lightyellow lime limegreen linen magenta maroon mediumaquamarine mediumblue "
       "mediumorchid mediumpurple mediumseagreen mediumslateblue mediumspringgreen mediumturquoise "
       "mediumvioletred midnightblue mintcream mistyrose moccasin navajowhite navy oldlace olive "
       "olivedrab orange orangered orchid palegoldenrod palegreen paleturquoise palevioletred "
       "papayawhip peachpuff peru pink plum powderblue purple red rosybrown royalblue saddlebrown "
-      "salmon sandybrown seagreen seashell sienna silver skyblue slateblue slategray slategrey snow "
-      "springgreen steelblue tan teal thistle tomato turquoise violet wheat white whitesmoke yellow "
+      "salmon sandybrown seagreen seashell sienna silver skyblue slateblue slategray slategrey "
+      "snow "
+      "springgreen steelblue tan teal thistle tomato turquoise violet wheat white whitesmoke "
+      "yellow "
       "yellowgreen "
       "activeborder activecaption appworkspace background buttonface buttonhighlight buttontext "
       "captiontext greytext highlight highlighttext inactiveborder inactivecaption infobackground "
-      "infotext menu menutext scrollbar threeddarkshadow threedface threedhighlight threedlightshadow "
+      "infotext menu menutext scrollbar threeddarkshadow threedface threedhighlight "
+      "threedlightshadow "
       "threedshadow window windowframe windowtext";
   std::set<std::string> keywords;
   for (size_t at = 0; at < list.size();) {
@@ -209,8 +216,8 @@ TEST(ColorTableTest, FindsExactlyTheKeywords) {
     const std::string* text = namedColors.find(keyword);
     ASSERT_NE(text, nullptr) << keyword;
     texts.insert(text);
-    std::vector<std::string> variants = {keyword + "e", keyword.substr(1), keyword.substr(0, keyword.size() - 1),
-                                         keyword + '\0'};
+    std::vector<std::string> variants = {keyword + "e", keyword.substr(1),
+                                         keyword.substr(0, keyword.size() - 1), keyword + '\0'};
     for (size_t i = 0; i < keyword.size(); ++i) {
       std::string upper = keyword;
       upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
@@ -224,10 +231,10 @@ TEST(ColorTableTest, FindsExactlyTheKeywords) {
 
 TEST(ColorTableTest, StandardKeywordValues) {
   const std::pair<const char*, const char*> cases[] = {
-      {"aliceblue", "#f0f8ff"},     {"black", "#000000"},      {"cornflowerblue", "#6495ed"},
-      {"darkgoldenrod", "#b8860b"}, {"darkslategrey", "#2f4f4f"}, {"fuchsia", "#ff00ff"},
-      {"lightslategray", "#778899"}, {"mediumpurple", "#9370d8"}, {"navajowhite", "#ffdead"},
-      {"palevioletred", "#d87093"}, {"rebeccapurple", nullptr},   {"white", "#ffffff"},
+      {"aliceblue", "#f0f8ff"},      {"black", "#000000"},         {"cornflowerblue", "#6495ed"},
+      {"darkgoldenrod", "#b8860b"},  {"darkslategrey", "#2f4f4f"}, {"fuchsia", "#ff00ff"},
+      {"lightslategray", "#778899"}, {"mediumpurple", "#9370d8"},  {"navajowhite", "#ffdead"},
+      {"palevioletred", "#d87093"},  {"rebeccapurple", nullptr},   {"white", "#ffffff"},
       {"yellowgreen", "#9acd32"},
   };
   for (const auto& [keyword, text] : cases) {
@@ -253,12 +260,13 @@ TEST(ColorTableTest, SystemColoursComeFromTheSystem) {
   }
 
   const std::pair<const char*, int> keywords[] = {
-      {"greytext", 17}, {"background", 1}, {"activecaption", 2}, {"buttonface", 15},
+      {"greytext", 17},   {"background", 1},      {"activecaption", 2}, {"buttonface", 15},
       {"threedface", 15}, {"infobackground", 24}, {"scrollbar", 0}};
   for (const auto& [keyword, index] : keywords) {
     ASSERT_TRUE(namedColors.contains(keyword)) << keyword;
     EXPECT_EQ(*namedColors.find(keyword), ColorTable::systemColorText(index)) << keyword;
-    EXPECT_EQ(parseColor(keyword), static_cast<int32_t>(GetSysColor(index) & 0x00FFFFFF)) << keyword;
+    EXPECT_EQ(parseColor(keyword), static_cast<int32_t>(GetSysColor(index) & 0x00FFFFFF))
+        << keyword;
   }
 }
 

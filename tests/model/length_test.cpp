@@ -76,13 +76,24 @@ TEST(ToTwipsTest, ConvertsInDoublePrecisionAndTruncates) {
     LengthUnit unit;
     int32_t twips;
   } cases[] = {
-      {12, LengthUnit::Pt, 240}, {1, LengthUnit::Px, 15},     {1, LengthUnit::Cm, 566},
-      {1, LengthUnit::Mm, 56},   {1, LengthUnit::In, 1440},   {2.54, LengthUnit::Cm, 1440},
-      {-0.7, LengthUnit::Pt, -14}, {0.7, LengthUnit::In, 1007}, {1, LengthUnit::Pc, 240},
-      {5, LengthUnit::Em, 0},    {50, LengthUnit::Percent, 0}, {12, LengthUnit::None, 0},
-      {-3, LengthUnit::FontSizeKeyword, -127}, {-2, LengthUnit::FontSizeKeyword, -152},
-      {-1, LengthUnit::FontSizeKeyword, -183}, {0, LengthUnit::FontSizeKeyword, -220},
-      {1, LengthUnit::FontSizeKeyword, -264},  {2, LengthUnit::FontSizeKeyword, -316},
+      {12, LengthUnit::Pt, 240},
+      {1, LengthUnit::Px, 15},
+      {1, LengthUnit::Cm, 566},
+      {1, LengthUnit::Mm, 56},
+      {1, LengthUnit::In, 1440},
+      {2.54, LengthUnit::Cm, 1440},
+      {-0.7, LengthUnit::Pt, -14},
+      {0.7, LengthUnit::In, 1007},
+      {1, LengthUnit::Pc, 240},
+      {5, LengthUnit::Em, 0},
+      {50, LengthUnit::Percent, 0},
+      {12, LengthUnit::None, 0},
+      {-3, LengthUnit::FontSizeKeyword, -127},
+      {-2, LengthUnit::FontSizeKeyword, -152},
+      {-1, LengthUnit::FontSizeKeyword, -183},
+      {0, LengthUnit::FontSizeKeyword, -220},
+      {1, LengthUnit::FontSizeKeyword, -264},
+      {2, LengthUnit::FontSizeKeyword, -316},
       {3, LengthUnit::FontSizeKeyword, -380},
   };
   for (const auto& c : cases) {
@@ -101,9 +112,9 @@ TEST(ToTwipsTest, OutOfRangeAndNaNGiveTheLowestValue) {
   EXPECT_EQ(toTwips(inf, LengthUnit::Px), INT32_MIN);
   EXPECT_EQ(toTwips(-inf, LengthUnit::Px), INT32_MIN);
   EXPECT_EQ(toTwips(1e9, LengthUnit::Pt), INT32_MIN);
-  EXPECT_EQ(toTwips(107374182.35, LengthUnit::Pt), 2147483647);   // just below 2^31
-  EXPECT_EQ(toTwips(-107374182.4, LengthUnit::Pt), INT32_MIN);    // exactly -2^31
-  EXPECT_EQ(toTwips(-107374182.45, LengthUnit::Pt), INT32_MIN);   // below, truncated up
+  EXPECT_EQ(toTwips(107374182.35, LengthUnit::Pt), 2147483647);  // just below 2^31
+  EXPECT_EQ(toTwips(-107374182.4, LengthUnit::Pt), INT32_MIN);   // exactly -2^31
+  EXPECT_EQ(toTwips(-107374182.45, LengthUnit::Pt), INT32_MIN);  // below, truncated up
   EXPECT_EQ(toTwips(1000.0, LengthUnit::FontSizeKeyword), INT32_MIN);
 }
 
@@ -113,7 +124,7 @@ TEST(FontSizeStepTest, StepsOfTheSevenKeywordsInAnyCase) {
     int16_t step;
   } cases[] = {
       {"XX-Small", -3}, {"x-small", -2}, {"small", -1}, {"medium", 0}, {"LARGE", 1},
-      {"x-large", 2},   {"xx-large", 3}, {"larger", 0}, {"", 0},        {"xx-smal", 0},
+      {"x-large", 2},   {"xx-large", 3}, {"larger", 0}, {"", 0},       {"xx-smal", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(fontSizeStep(c.keyword), c.step) << c.keyword;
 }
@@ -123,10 +134,18 @@ TEST(RoundToIntTest, HalvesAwayFromZero) {
     double x;
     int32_t expected;
   } cases[] = {
-      {2.5, 3},          {-2.5, -3},       {0.0, 0},          {127.5, 128}, {0.49, 0},
-      {-0.49, 0},        {1.6666666666666667, 2},              {2147483647.4, 2147483647},
-      {2147483647.5, INT32_MIN},           {-2147483648.4, INT32_MIN},
-      {-2147483648.6, INT32_MIN},          {1e300, INT32_MIN},
+      {2.5, 3},
+      {-2.5, -3},
+      {0.0, 0},
+      {127.5, 128},
+      {0.49, 0},
+      {-0.49, 0},
+      {1.6666666666666667, 2},
+      {2147483647.4, 2147483647},
+      {2147483647.5, INT32_MIN},
+      {-2147483648.4, INT32_MIN},
+      {-2147483648.6, INT32_MIN},
+      {1e300, INT32_MIN},
   };
   for (const auto& c : cases) EXPECT_EQ(roundToInt(c.x), c.expected) << c.x;
   EXPECT_EQ(roundToInt(std::numeric_limits<double>::quiet_NaN()), INT32_MIN);

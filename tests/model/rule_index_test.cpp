@@ -16,8 +16,8 @@ namespace {
 
 // Names that differ in case, by a blank or by one character, and the
 // texts that a chain answers to.
-const std::vector<std::string> kNames = {"p", "P", "p ", "p.a", "p.A", "p#a", "*", "h1", "h1.x",
-                                         "div", "div p", "", "li", "ul li", "x"};
+const std::vector<std::string> kNames = {"p",    "P",   "p ",    "p.a", "p.A", "p#a",   "*", "h1",
+                                         "h1.x", "div", "div p", "",    "li",  "ul li", "x"};
 
 Selector* makeSelector(Arena& arena, std::mt19937& random) {
   CssFactory& factory = CssFactory::instance();
@@ -29,7 +29,8 @@ Selector* makeSelector(Arena& arena, std::mt19937& random) {
       // A chain answers to its own (empty) text and to its last selector's.
       SelectorList* chain = factory.newSelectorList(arena);
       chain->push_back(CssFactory::makeSimpleSelector(arena, "ul"));
-      Selector* last = CssFactory::makeSimpleSelector(arena, kNames[random() % kNames.size()].c_str());
+      Selector* last =
+          CssFactory::makeSimpleSelector(arena, kNames[random() % kNames.size()].c_str());
       return factory.makeContextualSelector(arena, chain, last);
     }
     default: return CssFactory::makeSimpleSelector(arena, kNames[random() % kNames.size()].c_str());
@@ -46,7 +47,8 @@ Rule* makeRule(Stylesheet& sheet, std::mt19937& random, int serial) {
   const unsigned decls = 1 + random() % 3;
   for (unsigned i = 0; i < decls; ++i) {
     const auto id = static_cast<int16_t>(1 + random() % 6);
-    declarations->push_back(CssFactory::makeDeclaration(arena, id, std::to_string(serial * 10 + i).c_str()));
+    declarations->push_back(
+        CssFactory::makeDeclaration(arena, id, std::to_string(serial * 10 + i).c_str()));
   }
   return CssFactory::instance().makeRule(arena, selectors, declarations);
 }
@@ -55,8 +57,10 @@ void expectSameResolution(Stylesheet& indexed, Stylesheet& scanned, const std::s
   const std::vector<const Declaration*> a = indexed.getDeclarations(name.c_str());
   const std::vector<const Declaration*> b = scanned.getDeclarations(name.c_str());
   ASSERT_EQ(a.size(), b.size()) << "name '" << name << "'";
-  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i]->equals(*b[i])) << "name '" << name << "' #" << i;
-  EXPECT_EQ(indexed.getStyle(name.c_str())->values, scanned.getStyle(name.c_str())->values) << "name '" << name << "'";
+  for (std::size_t i = 0; i < a.size(); ++i)
+    EXPECT_TRUE(a[i]->equals(*b[i])) << "name '" << name << "' #" << i;
+  EXPECT_EQ(indexed.getStyle(name.c_str())->values, scanned.getStyle(name.c_str())->values)
+      << "name '" << name << "'";
 }
 
 TEST(RuleIndexTest, FindsTheRulesOfTheScanOnRandomSheets) {
@@ -130,7 +134,8 @@ TEST(RuleIndexTest, DeclarationGroupsHoldWhatTheScanFinds) {
 // apart texts that differ in one byte, in length or after a zero byte.
 TEST(TextNumberingTest, NumbersEachDistinctTextOnce) {
   TextNumbering numbering;
-  std::vector<std::string> texts = {"", "p", "P", "p ", std::string("p\0a", 3), std::string("p\0b", 3)};
+  std::vector<std::string> texts = {
+      "", "p", "P", "p ", std::string("p\0a", 3), std::string("p\0b", 3)};
   for (int i = 0; i < 300; ++i) texts.push_back("c" + std::to_string(i));
   for (std::size_t i = 0; i < texts.size(); ++i) {
     bool added = false;

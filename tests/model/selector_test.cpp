@@ -36,11 +36,13 @@ TEST(SelectorTest, TextsAndTypes) {
       // from views, which need not end where the selector's text does
       {CssFactory::makeSimpleSelector(arena, std::string_view("div p, h1").substr(0, 5)), "div p",
        SelectorType::Simple},
-      {factory().makeDotSelector(arena, std::string_view("p.note").substr(0, 1), std::string_view("p.note").substr(2)),
+      {factory().makeDotSelector(arena, std::string_view("p.note").substr(0, 1),
+                                 std::string_view("p.note").substr(2)),
        "p.note", SelectorType::Dot},
-      {factory().makeHashSelector(arena, std::string_view(), std::string_view("top{").substr(0, 3)), "#top",
-       SelectorType::Hash},
-      {factory().makeDotSelectorOfText(arena, std::string_view("p.a.b,").substr(0, 5), 1), "p.a.b", SelectorType::Dot},
+      {factory().makeHashSelector(arena, std::string_view(), std::string_view("top{").substr(0, 3)),
+       "#top", SelectorType::Hash},
+      {factory().makeDotSelectorOfText(arena, std::string_view("p.a.b,").substr(0, 5), 1), "p.a.b",
+       SelectorType::Dot},
       {factory().makeHashSelectorOfText(arena, "#main", 0), "#main", SelectorType::Hash},
   };
   for (const Case& c : cases) {
@@ -55,7 +57,8 @@ TEST(SelectorTest, PartsOfClassAndIdSelectors) {
   const DotSelector* dot = factory().makeDotSelector(arena, "p", "note");
   EXPECT_EQ(dot->element, "p");
   EXPECT_EQ(dot->className, "note");
-  const HashSelector* hash = factory().makeHashSelector(arena, std::string_view(), std::string_view("top"));
+  const HashSelector* hash =
+      factory().makeHashSelector(arena, std::string_view(), std::string_view("top"));
   EXPECT_EQ(hash->element, "");
   EXPECT_EQ(hash->idName, "top");
   const DotSelector* empty = factory().makeDotSelector(arena, "", "");
@@ -73,7 +76,8 @@ TEST(SelectorTest, FactoryCopiesTheTexts) {
   const Selector* joined = CssFactory::makeSimpleSelector(arena, element.c_str(), name.c_str());
   const Selector* fromView = CssFactory::makeSimpleSelector(arena, std::string_view(element));
   const Selector* dot = factory().makeDotSelector(arena, element.c_str(), name.c_str());
-  const Selector* hash = factory().makeHashSelector(arena, std::string_view(element), std::string_view(name));
+  const Selector* hash =
+      factory().makeHashSelector(arena, std::string_view(element), std::string_view(name));
   const Selector* dotText = factory().makeDotSelectorOfText(arena, whole, 1);
   const Declaration* declaration = CssFactory::makeDeclaration(arena, 42, name.c_str());
   const Declaration* fromValue = CssFactory::makeDeclaration(arena, 42, std::string_view(name));
@@ -167,7 +171,9 @@ TEST(DeclarationTest, FactoryUnquotesAndPicksTheClass) {
   EXPECT_EQ(CssFactory::makeDeclaration(arena, 42, nullptr), nullptr);
   // A view ends at a NUL byte, as the text form would.
   EXPECT_EQ(CssFactory::makeDeclaration(arena, 42, std::string_view("'ab'\0cd", 7))->value(), "ab");
-  EXPECT_EQ(CssFactory::makeDeclarationNoNul(arena, 42, std::string_view("'ab'cd").substr(0, 4))->value(), "ab");
+  EXPECT_EQ(
+      CssFactory::makeDeclarationNoNul(arena, 42, std::string_view("'ab'cd").substr(0, 4))->value(),
+      "ab");
 }
 
 TEST(DeclarationTest, ComparisonsAccessorsAndText) {

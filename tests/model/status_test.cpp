@@ -28,14 +28,10 @@ struct ProbeJob {
     trace.events.push_back("run");
     switch (action) {
       case Action::Complete:
-      case Action::RaiseInConstructor:
-        return;
-      case Action::Raise:
-        throwError(code);
-      case Action::ThrowBadAlloc:
-        throw std::bad_alloc();
-      case Action::ThrowOther:
-        throw std::string("not a code");
+      case Action::RaiseInConstructor: return;
+      case Action::Raise: throwError(code);
+      case Action::ThrowBadAlloc: throw std::bad_alloc();
+      case Action::ThrowOther: throw std::string("not a code");
     }
   }
 

@@ -24,14 +24,16 @@ Rule* makeRule(Stylesheet& sheet, std::initializer_list<const char*> names, cons
   SelectorList selectors(arena);
   for (const char* name : names) selectors.push_back(CssFactory::makeSimpleSelector(arena, name));
   DeclarationList declarations(arena);
-  for (const auto& [id, value] : decls) declarations.push_back(CssFactory::makeDeclaration(arena, id, value));
+  for (const auto& [id, value] : decls)
+    declarations.push_back(CssFactory::makeDeclaration(arena, id, value));
   return CssFactory::instance().makeRule(arena, selectors, declarations);
 }
 
 TEST(StylesheetTest, LaterDeclarationsWinInDocumentOrder) {
   Stylesheet sheet;
   sheet.addRule(makeRule(sheet, {"p"}, {{kColor, "red"}, {kDisplay, "block"}}));
-  sheet.addRule(makeRule(sheet, {"h1", "p"}, {{kColor, "blue"}, {kFontWeight, "bold"}, {kFontWeight, "normal"}}));
+  sheet.addRule(makeRule(sheet, {"h1", "p"},
+                         {{kColor, "blue"}, {kFontWeight, "bold"}, {kFontWeight, "normal"}}));
   sheet.addRule(makeRule(sheet, {"p.note"}, {{kColor, "green"}}));
   sheet.addRule(makeRule(sheet, {"P"}, {{kColor, "yellow"}}));
   sheet.addRule(nullptr);
@@ -39,8 +41,8 @@ TEST(StylesheetTest, LaterDeclarationsWinInDocumentOrder) {
 
   const ResolvedStyle* p = sheet.getStyle("p");
   EXPECT_EQ(p->name, "p");
-  EXPECT_EQ(p->values, (StyleValues{
-                           {kColor, "blue"}, {kDisplay, "block"}, {kFontWeight, "normal"}}));
+  EXPECT_EQ(p->values,
+            (StyleValues{{kColor, "blue"}, {kDisplay, "block"}, {kFontWeight, "normal"}}));
 
   const ResolvedStyle* h1 = sheet.getStyle("h1");
   EXPECT_EQ(h1->values, (StyleValues{{kColor, "blue"}, {kFontWeight, "normal"}}));
@@ -116,11 +118,11 @@ struct Log {
 };
 
 class LoggedItem : public StylesheetItem {
-public:
+ public:
   LoggedItem(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
   ~LoggedItem() override { log_.entries.push_back(name_); }
 
-private:
+ private:
   std::string name_;
   Log& log_;
 };
@@ -155,7 +157,8 @@ TEST(StylesheetTest, FreesAResolvedSheetCompletely) {
     selectors->push_back(factory.makeHashSelector(arena, "h1", "top"));
     SelectorList* chain = factory.newSelectorList(arena);
     chain->push_back(factory.makeWildcardSelector(arena));
-    selectors->push_back(factory.makeContextualSelector(arena, chain, CssFactory::makeSimpleSelector(arena, "em")));
+    selectors->push_back(
+        factory.makeContextualSelector(arena, chain, CssFactory::makeSimpleSelector(arena, "em")));
     DeclarationList* declarations = factory.newDeclarationList(arena);
     declarations->push_back(CssFactory::makeDeclaration(arena, kColor, "red"));
     declarations->push_back(CssFactory::makeDeclaration(arena, kDisplay, "block"));

@@ -15,14 +15,12 @@ struct InPlaceCase {
 
 TEST(UnquoteTest, RemovesOneQuoteAtEachEndOnlyWhenBothAreQuotes) {
   const InPlaceCase cases[] = {
-      {"'abc\"", "abc"},        // the two quotes need not match
-      {"\"abc", "\"abc"},       // a quote at one end only
-      {"a\"b'c", "a\"b'c"},     // quotes inside stay
-      {"\"a\"b\"", "a\"b"},     // the middle quote stays
-      {"\"", ""},               // one quote is first and last at once
-      {"''", ""},
-      {"", ""},
-      {"''x''", "'x'"},         // only one layer comes off
+      {"'abc\"", "abc"},                                 // the two quotes need not match
+      {"\"abc", "\"abc"},                                // a quote at one end only
+      {"a\"b'c", "a\"b'c"},                              // quotes inside stay
+      {"\"a\"b\"", "a\"b"},                              // the middle quote stays
+      {"\"", ""},                                        // one quote is first and last at once
+      {"''", ""},           {"", ""}, {"''x''", "'x'"},  // only one layer comes off
   };
   for (const auto& c : cases) {
     std::string text = c.input;
@@ -47,7 +45,7 @@ TEST(TokenizerTest, SplitsAtRunsOfDelimiters) {
       {"a, b", "", {"a, b"}},  // no delimiters: the whole text
       {std::string("a\0b,c", 5), ",", {std::string("a\0b", 3), "c"}},
       {std::string("a\0b", 3), std::string("\0", 1), {"a", "b"}},  // a zero byte delimits too
-      {"\xE9;x\xFFy", "\xFF;", {"\xE9", "x", "y"}},                    // bytes above 0x7F
+      {"\xE9;x\xFFy", "\xFF;", {"\xE9", "x", "y"}},                // bytes above 0x7F
   };
   for (const auto& c : cases) {
     std::vector<std::string> out;

@@ -11,9 +11,9 @@ namespace {
 
 TEST(ViewLookupTest, PropertyNamesInsideLongerTexts) {
   const std::string_view text = "Font-Size: 12pt; colorful";
-  EXPECT_EQ(lookupPropertyName(text.substr(0, 9)), 43);    // Font-Size
-  EXPECT_EQ(lookupPropertyName(text.substr(17, 5)), 32);   // color
-  EXPECT_EQ(lookupPropertyName(text.substr(17, 8)), -1);   // colorful
+  EXPECT_EQ(lookupPropertyName(text.substr(0, 9)), 43);   // Font-Size
+  EXPECT_EQ(lookupPropertyName(text.substr(17, 5)), 32);  // color
+  EXPECT_EQ(lookupPropertyName(text.substr(17, 8)), -1);  // colorful
   EXPECT_EQ(lookupPropertyName(text.substr(0, 0)), -1);
   EXPECT_EQ(lookupPropertyName("border-bottom-color-x"), -1);  // 21 bytes, no such name
 }

@@ -29,9 +29,9 @@ std::vector<std::string> parseAndDump(const std::string& css);
 //   ---
 //   expected lines of parseAndDump (none for a sheet without rules)
 struct FixtureCase {
-    std::string name;
-    std::string css;
-    std::vector<std::string> expected;
+  std::string name;
+  std::string css;
+  std::vector<std::string> expected;
 };
 
 std::vector<FixtureCase> loadFixtureCases(const std::string& path);

@@ -1,9 +1,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <iconv.h>
 #include <cerrno>
 #include <cstdlib>
-#include <iconv.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,7 +71,8 @@ TEST(CodePages, MultiByteToWideChar) {
 TEST(CodePages, AsciiTextConvertsAsWithOtherBytes) {
   std::string ascii;
   for (int b = 1; b < 0x80; ++b) ascii.push_back(static_cast<char>(b));
-  const std::pair<UINT, std::string> withOther[] = {{1252, "\xE9"}, {932, "\x82\xA0"}, {65001, "\xC3\xA9"}};
+  const std::pair<UINT, std::string> withOther[] = {
+      {1252, "\xE9"}, {932, "\x82\xA0"}, {65001, "\xC3\xA9"}};
   for (const auto& [cp, other] : withOther) {
     const std::u16string plain = toWide(cp, ascii, -1);
     const std::u16string mixed = toWide(cp, ascii + other, -1);
@@ -189,7 +190,8 @@ std::u16string toWide(UINT cp, const std::string& bytes) {
   std::u16string out;
   const auto append = [&](const char* p, size_t n) {
     for (size_t i = 0; i + 1 < n; i += 2)
-      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[i]) | static_cast<unsigned char>(p[i + 1]) << 8));
+      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[i]) |
+                                          static_cast<unsigned char>(p[i + 1]) << 8));
   };
   const auto stop = [&](size_t at) {
     char16_t unit = cp == 932 ? 0x30FB : 0xFFFD;
@@ -203,9 +205,11 @@ std::u16string toWide(UINT cp, const std::string& bytes) {
 }
 
 // WideCharToMultiByte of all of `units`, or "(failed)"; `usedDefault` as the call sets it.
-std::string toNarrow(UINT cp, const std::u16string& units, const char* defaultChar, bool& usedDefault) {
+std::string toNarrow(UINT cp, const std::u16string& units, const char* defaultChar,
+                     bool& usedDefault) {
   std::string replacement = cp == 65001 ? "\xEF\xBF\xBD" : "?";
-  if (cp != 65001 && defaultChar && *defaultChar) replacement.assign(defaultChar, defaultChar[1] ? 2 : 1);
+  if (cp != 65001 && defaultChar && *defaultChar)
+    replacement.assign(defaultChar, defaultChar[1] ? 2 : 1);
   std::string input;
   for (char16_t u : units) {
     input.push_back(static_cast<char>(u & 0xFF));
@@ -218,8 +222,8 @@ std::string toNarrow(UINT cp, const std::u16string& units, const char* defaultCh
     const size_t at = atByte / 2;
     char32_t c = units[at];
     size_t take = 1;
-    if (units[at] >= 0xD800 && units[at] <= 0xDBFF && at + 1 < units.size() && units[at + 1] >= 0xDC00 &&
-        units[at + 1] <= 0xDFFF) {
+    if (units[at] >= 0xD800 && units[at] <= 0xDBFF && at + 1 < units.size() &&
+        units[at + 1] >= 0xDC00 && units[at + 1] <= 0xDFFF) {
       c = 0x10000 + ((static_cast<char32_t>(units[at]) - 0xD800) << 10) + (units[at + 1] - 0xDC00);
       take = 2;
     }
@@ -256,9 +260,9 @@ struct Random {
 // extras, surrogate pairs, lone surrogates of either half, U+FEFF and zeros.
 std::u16string trickyUnits(uint32_t seed, size_t units) {
   const std::pair<char16_t, uint32_t> kinds[] = {
-      {u'a', 26},    {0x00E0, 32}, {0x2013, 12}, {0x0080, 32}, {0x3041, 80}, {0x4E00, 2000},
-      {0xFF71, 40},  {0xF8F0, 4},  {0xD83D, 1},  {0xDC00, 64}, {0xD800, 16}, {0xFEFF, 1},
-      {0x0000, 1},   {0x20AC, 1},  {0x0152, 2},  {0x00A0, 96}};
+      {u'a', 26},   {0x00E0, 32}, {0x2013, 12}, {0x0080, 32}, {0x3041, 80}, {0x4E00, 2000},
+      {0xFF71, 40}, {0xF8F0, 4},  {0xD83D, 1},  {0xDC00, 64}, {0xD800, 16}, {0xFEFF, 1},
+      {0x0000, 1},  {0x20AC, 1},  {0x0152, 2},  {0x00A0, 96}};
   Random random{seed};
   std::u16string out;
   while (out.size() < units) {
@@ -266,7 +270,8 @@ std::u16string trickyUnits(uint32_t seed, size_t units) {
     const uint32_t run = random.below(4) == 0 ? 1 + random.below(1500) : 1 + random.below(6);
     for (uint32_t i = 0; i < run && out.size() < units; ++i) {
       out.push_back(static_cast<char16_t>(base + random.below(span)));
-      if (base == 0xD83D) out.push_back(static_cast<char16_t>(0xDE00 + random.below(64)));  // a pair
+      if (base == 0xD83D)
+        out.push_back(static_cast<char16_t>(0xDE00 + random.below(64)));  // a pair
     }
   }
   return out;
@@ -276,9 +281,24 @@ std::u16string trickyUnits(uint32_t seed, size_t units) {
 // code pages with and without valid trail bytes, UTF-8 sequences whole,
 // cut and overlong, and lone continuation bytes.
 std::string trickyBytes(uint32_t seed, size_t bytes) {
-  const std::vector<std::string> kinds = {"a", "\xE9", "\x81", "\x82\xA0", "\x88\x9F", "\x81 ", "\xB1",
-                                          "\xC3\xA9", "\xE2\x82\xAC", "\xE2\x82", "\xF0\x9F\x98\x80",
-                                          "\xC0\xAF", "\x80", "\xFF", "\xA0", "\xFD", "\x9D", "\0"s};
+  const std::vector<std::string> kinds = {"a",
+                                          "\xE9",
+                                          "\x81",
+                                          "\x82\xA0",
+                                          "\x88\x9F",
+                                          "\x81 ",
+                                          "\xB1",
+                                          "\xC3\xA9",
+                                          "\xE2\x82\xAC",
+                                          "\xE2\x82",
+                                          "\xF0\x9F\x98\x80",
+                                          "\xC0\xAF",
+                                          "\x80",
+                                          "\xFF",
+                                          "\xA0",
+                                          "\xFD",
+                                          "\x9D",
+                                          "\0"s};
   Random random{seed};
   std::string out;
   while (out.size() < bytes) {
@@ -304,7 +324,8 @@ TEST(CodePages, ConversionsAgreeWithTheReference) {
       bool expectedDefault = false;
       const std::string expected = reference::toNarrow(cp, units, defaultChar, expectedDefault);
       BOOL used = 7;
-      EXPECT_EQ(toNarrow(cp, units, length, &used, defaultChar), expected) << cp << " seed " << seed;
+      EXPECT_EQ(toNarrow(cp, units, length, &used, defaultChar), expected)
+          << cp << " seed " << seed;
       if (cp != 65001) {
         EXPECT_EQ(used != FALSE, expectedDefault) << cp << " seed " << seed;
       }

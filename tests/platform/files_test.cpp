@@ -14,8 +14,12 @@ struct Pipe {
   int fds[2] = {-1, -1};
   Pipe() { EXPECT_EQ(pipe(fds), 0); }
   ~Pipe() { closeRead(), closeWrite(); }
-  void closeRead() { if (fds[0] >= 0) close(fds[0]), fds[0] = -1; }
-  void closeWrite() { if (fds[1] >= 0) close(fds[1]), fds[1] = -1; }
+  void closeRead() {
+    if (fds[0] >= 0) close(fds[0]), fds[0] = -1;
+  }
+  void closeWrite() {
+    if (fds[1] >= 0) close(fds[1]), fds[1] = -1;
+  }
   HANDLE writer() const { return handleOf(fds[1]); }
   std::string drain() {
     std::string all;
@@ -53,7 +57,8 @@ TEST_F(FilesTest, WriteFileWritesEverythingIntoAPipe) {
   std::string received;
   std::thread reader([&] { received = p.drain(); });
   DWORD written = 7;
-  EXPECT_TRUE(WriteFile(p.writer(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr));
+  EXPECT_TRUE(
+      WriteFile(p.writer(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr));
   EXPECT_EQ(written, data.size());
   p.closeWrite();
   reader.join();

@@ -80,9 +80,9 @@ TEST_F(MemoryTest, LocksNestAndUnlockReportsTheRemainingCount) {
   void* first = GlobalLock(h);
   void* second = GlobalLock(h);
   EXPECT_EQ(first, second);
-  EXPECT_TRUE(GlobalUnlock(h));    // still locked once
-  EXPECT_FALSE(GlobalUnlock(h));   // now unlocked
-  EXPECT_FALSE(GlobalUnlock(h));   // was not locked
+  EXPECT_TRUE(GlobalUnlock(h));   // still locked once
+  EXPECT_FALSE(GlobalUnlock(h));  // now unlocked
+  EXPECT_FALSE(GlobalUnlock(h));  // was not locked
   // A lock survives a reallocation under the new handle.
   GlobalLock(h);
   HGLOBAL moved = GlobalReAlloc(h, 32, GHND);

@@ -111,7 +111,8 @@ TEST_F(ProbeMemory, StringProbeWithoutTerminator) {
 // the part that is faulted in, ending at the no-access page or running into it.
 TEST(ProbeLongText, StringProbeOverManyPages) {
   const size_t pages = 160;  // more than is faulted in before the map decides
-  void* p = mmap(nullptr, (pages + 1) * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* p = mmap(nullptr, (pages + 1) * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                 -1, 0);
   ASSERT_NE(p, MAP_FAILED);
   char* const text = static_cast<char*>(p);
   char* const edge = text + pages * kPage;  // the first byte that cannot be read
@@ -159,7 +160,8 @@ TEST(ProbeChanges, ProbesSeeMemoryMappedUnmappedAndReprotected) {
   ASSERT_EQ(munmap(page, kPage), 0);
   probe("unmapped", true, true);
   EXPECT_FALSE(IsBadReadPtr(page + kPage, kPage)) << "the page after it stays";
-  void* again = mmap(page, kPage, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  void* again =
+      mmap(page, kPage, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
   ASSERT_EQ(again, static_cast<void*>(page));
   probe("mapped again, read-only", false, true);
   EXPECT_EQ(page[kPage], 'x') << "no probe writes";

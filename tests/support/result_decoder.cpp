@@ -143,7 +143,8 @@ std::string dumpRecord(const DecodedRecord& record) {
         f.offset == StyleRecord::kNameSize)
       continue;  // on the record line
     const uint32_t v = readField(bytes, f);
-    if (v != readField(defaults, f)) out += "  " + std::string(f.name) + " " + fieldText(v, f) + "\n";
+    if (v != readField(defaults, f))
+      out += "  " + std::string(f.name) + " " + fieldText(v, f) + "\n";
   }
   const uint8_t* face = fixed.faceName();
   if (std::any_of(face, face + StyleRecord::kFaceNameSize, [](uint8_t b) { return b != 0; })) {
@@ -166,20 +167,19 @@ std::string dumpRecord(const DecodedRecord& record) {
     wide.push_back(static_cast<char16_t>(unit));
   }
   if (!wide.empty())
-    out += "  faceNameWide \"" + toUtf8(wide) + "\"" + (wideTerminated ? "" : " unterminated") +
-           "\n";
+    out +=
+        "  faceNameWide \"" + toUtf8(wide) + "\"" + (wideTerminated ? "" : " unterminated") + "\n";
   const std::vector<bool> reserved = reservedMap();
   for (std::size_t i = 0; i < StyleRecord::kFixedPartSize; ++i) {
-    if (reserved[i] && bytes[i] != 0) out += "  reserved[" + std::to_string(i) + "] " + hex(bytes[i], 2) + "\n";
+    if (reserved[i] && bytes[i] != 0)
+      out += "  reserved[" + std::to_string(i) + "] " + hex(bytes[i], 2) + "\n";
   }
 
   for (const DecodedAttribute& a : record.attributes) {
     out += "  " + attributeIdName(a.attributeId) + " " + attributeKindName(a.kind);
     switch (a.kind) {
       case AttributeKind::Enumerated:
-      case AttributeKind::TableDisplay:
-        out += " " + attributeValueName(a.value);
-        break;
+      case AttributeKind::TableDisplay: out += " " + attributeValueName(a.value); break;
       case AttributeKind::Measure:
         out += " " + measureUnitName(a.value) + " " + std::to_string(a.measure());
         break;
@@ -187,8 +187,7 @@ std::string dumpRecord(const DecodedRecord& record) {
         out += " " + std::to_string(a.byteValue());
         if (a.value != 0) out += " value " + std::to_string(a.value);
         break;
-      default:
-        break;
+      default: break;
     }
     const uint32_t expectedType = a.kind == AttributeKind::Measure     ? PayloadType::Int32
                                   : a.kind == AttributeKind::ByteValue ? PayloadType::UInt8

@@ -10,15 +10,15 @@
 
 namespace cssfilter::test {
 
+using host::attributeIdName;
+using host::attributeKindName;
+using host::attributeValueName;
 using host::DecodedAttribute;
 using host::DecodedRecord;
 using host::DecodedResult;
 using host::decodeResult;
 using host::decodeResultBlock;
-using host::attributeIdName;
-using host::attributeKindName;
 using host::measureUnitName;
-using host::attributeValueName;
 using host::toUtf8;
 
 // A readable listing: per record its name, kind and sizes, every fixed field

@@ -127,16 +127,17 @@ SWEEP_INTERPOSE HGLOBAL WINAPI GlobalFree(HGLOBAL block) {
   return real(block);
 }
 
-SWEEP_INTERPOSE int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out,
-                               int outUnits) {
+SWEEP_INTERPOSE int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes,
+                                               LPWSTR out, int outUnits) {
   static const auto real =
       layerFunction<int (*)(UINT, DWORD, LPCSTR, int, LPWSTR, int)>("MultiByteToWideChar");
   cssfilter::sweep::PlatformCallScope scope;
   return real(codePage, flags, text, bytes, out, outUnits);
 }
 
-SWEEP_INTERPOSE int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int units, LPSTR out,
-                               int outBytes, LPCSTR defaultChar, LPBOOL usedDefault) {
+SWEEP_INTERPOSE int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int units,
+                                               LPSTR out, int outBytes, LPCSTR defaultChar,
+                                               LPBOOL usedDefault) {
   static const auto real =
       layerFunction<int (*)(UINT, DWORD, LPCWSTR, int, LPSTR, int, LPCSTR, LPBOOL)>(
           "WideCharToMultiByte");

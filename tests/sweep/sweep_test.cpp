@@ -26,11 +26,11 @@
 namespace cssfilter::sweep {
 namespace {
 
+using test::fullCharacter;
+using test::fullParagraph;
 using test::GlobalBlock;
 using test::StyleSpec;
 using test::StyleTableBuilder;
-using test::fullCharacter;
-using test::fullParagraph;
 
 const HGLOBAL kUntouchedHandle = reinterpret_cast<HGLOBAL>(uintptr_t{0x5EED0});
 constexpr DWORD kUntouchedLength = 0xDEADBEEF;
@@ -38,14 +38,14 @@ constexpr DWORD kUntouchedLength = 0xDEADBEEF;
 // What one call of the filter did.
 struct Outcome {
   uint16_t status = 0xFFFF;
-  bool outputsTouched = false;      // a handle or a length was stored
-  std::vector<uint8_t> result;      // the handed-out block or the file's text
-  long blocksLeft = 0;              // live blocks beyond those of the caller
-  long heapLeft = 0;                // counted allocations not freed
-  bool allocationFailed = false;    // the armed allocation failure happened
-  bool inputIntact = true;          // the host's block unchanged and unlocked
-  long failableCalls = 0;           // failable platform calls the call made
-  long allocations = 0;             // allocations the call made (the failed one included)
+  bool outputsTouched = false;    // a handle or a length was stored
+  std::vector<uint8_t> result;    // the handed-out block or the file's text
+  long blocksLeft = 0;            // live blocks beyond those of the caller
+  long heapLeft = 0;              // counted allocations not freed
+  bool allocationFailed = false;  // the armed allocation failure happened
+  bool inputIntact = true;        // the host's block unchanged and unlocked
+  long failableCalls = 0;         // failable platform calls the call made
+  long allocations = 0;           // allocations the call made (the failed one included)
 };
 
 // The fault armed for one run.

@@ -48,7 +48,8 @@ double millisecondsSince(LARGE_INTEGER start) {
   LARGE_INTEGER now, frequency;
   QueryPerformanceCounter(&now);
   QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+         static_cast<double>(frequency.QuadPart);
 }
 
 LARGE_INTEGER now() {
@@ -120,7 +121,8 @@ int main() {
   const std::string sheet = cssfilter::bench::generateStylesheet(kRules);
   Job job{import, &sheet, -1};
   HGLOBAL first = nullptr;
-  if (import(0, 0, sheet.c_str(), &first, 0, 0) != 0 || !first || (job.records = recordsAndFree(first)) < 0) {
+  if (import(0, 0, sheet.c_str(), &first, 0, 0) != 0 || !first ||
+      (job.records = recordsAndFree(first)) < 0) {
     std::printf("the import of the generated sheet failed\n");
     return 1;
   }
@@ -135,12 +137,14 @@ int main() {
       std::printf("an import failed\n");
       return 1;
     }
-    std::printf("round %d: 1 thread x %d imports: %.0f ms; %d threads x %d imports: %.0f ms; ratio %.2f\n",
-                round + 1, kImports, single[round], kThreads, kImportsPerThread, threaded[round],
-                threaded[round] / single[round]);
+    std::printf(
+        "round %d: 1 thread x %d imports: %.0f ms; %d threads x %d imports: %.0f ms; ratio %.2f\n",
+        round + 1, kImports, single[round], kThreads, kImportsPerThread, threaded[round],
+        threaded[round] / single[round]);
   }
-  std::printf("median: 1 thread x %d: %.0f ms; %d threads x %d: %.0f ms; ratio %.2f\n", kImports, median(single),
-              kThreads, kImportsPerThread, median(threaded), median(threaded) / median(single));
+  std::printf("median: 1 thread x %d: %.0f ms; %d threads x %d: %.0f ms; ratio %.2f\n", kImports,
+              median(single), kThreads, kImportsPerThread, median(threaded),
+              median(threaded) / median(single));
   FreeLibrary(module);
   return 0;
 }

@@ -45,7 +45,8 @@ inline int64_t recordsAndFree(HGLOBAL result) {
   int64_t records = -1;
   const SIZE_T size = GlobalSize(result);
   const auto* bytes = static_cast<const uint8_t*>(GlobalLock(result));
-  if (bytes && size >= 12 && u32At(bytes, 0) >= 12 && u32At(bytes, 0) <= size && u32At(bytes, 4) == 12) {
+  if (bytes && size >= 12 && u32At(bytes, 0) >= 12 && u32At(bytes, 0) <= size &&
+      u32At(bytes, 4) == 12) {
     records = u32At(bytes, 8);
   }
   GlobalUnlock(result);

@@ -49,7 +49,8 @@ void checkImport(ImportFn import) {
     const auto* bytes = static_cast<const uint8_t*>(GlobalLock(result));
     check(bytes != nullptr && size >= 12, "the import's block holds its header");
     if (bytes && size >= 12) {
-      check(u32At(bytes, 0) >= 12 && u32At(bytes, 0) <= size, "the header's total size fits the block");
+      check(u32At(bytes, 0) >= 12 && u32At(bytes, 0) <= size,
+            "the header's total size fits the block");
       check(u32At(bytes, 4) == 12, "the records start at 12");
       check(u32At(bytes, 8) == 2, "the block holds two records");
     }

@@ -54,7 +54,8 @@ void check(bool ok, const char* what) {
 
 bool importsTwoRules(ImportFn import) {
   HGLOBAL result = nullptr;
-  const uint16_t status = import(1, 2, "p { color: red }\r\nh1 { font-weight: bold }\r\n", &result, 5, 6);
+  const uint16_t status =
+      import(1, 2, "p { color: red }\r\nh1 { font-weight: bold }\r\n", &result, 5, 6);
   return status == 0 && result && recordsAndFree(result) == 2;
 }
 
@@ -66,7 +67,8 @@ bool exportsOneRule(ExportFn exportTable) {
   std::vector<uint8_t> options(410, 0);
   HGLOBAL result = nullptr;
   DWORD length = 0;
-  const uint16_t status = exportTable(input, INVALID_HANDLE_VALUE, &result, options.data(), &length);
+  const uint16_t status =
+      exportTable(input, INVALID_HANDLE_VALUE, &result, options.data(), &length);
   GlobalFree(input);
   if (status != 0 || !result) return false;
   const std::string expected = "Emphasis {\r\n\tfont-style: italic;\r\n}\r\n";
@@ -93,8 +95,8 @@ bool loadCallAndUnload(const char* when) {
   // Really gone, not only released: the next cycle loads the DLL afresh.
   const bool unloaded = FreeLibrary(module) != 0 && GetModuleHandleA("cssfilter.dll") == nullptr;
   if (imported && exported && unloaded) return true;
-  std::printf("FAILED: %s: import %s, export %s, FreeLibrary %s\n", when, imported ? "ok" : "failed",
-              exported ? "ok" : "failed", unloaded ? "ok" : "failed");
+  std::printf("FAILED: %s: import %s, export %s, FreeLibrary %s\n", when,
+              imported ? "ok" : "failed", exported ? "ok" : "failed", unloaded ? "ok" : "failed");
   return false;
 }
 
@@ -127,7 +129,8 @@ DWORD WINAPI importThenWait(void* parameter) {
 void checkUnloadWhileACallersThreadLives() {
   HMODULE module = LoadLibraryA("cssfilter.dll");
   if (!module) failAndEndProcess("LoadLibraryA(\"cssfilter.dll\")");
-  Worker worker{findExport<ImportFn>(module, "ZV_Import"), CreateEventA(nullptr, TRUE, FALSE, nullptr),
+  Worker worker{findExport<ImportFn>(module, "ZV_Import"),
+                CreateEventA(nullptr, TRUE, FALSE, nullptr),
                 CreateEventA(nullptr, TRUE, FALSE, nullptr)};
   if (!worker.import) failAndEndProcess("ZV_Import not found");
   HANDLE thread = CreateThread(nullptr, 0, importThenWait, &worker, 0, nullptr);
@@ -142,9 +145,10 @@ void checkUnloadWhileACallersThreadLives() {
   DWORD code = 0;
   GetExitCodeThread(thread, &code);
   if (waited != WAIT_OBJECT_0) {
-    std::printf("the worker did not end within 5 s after FreeLibrary: WaitForSingleObject gave %lu "
-                "(WAIT_TIMEOUT is 258), exit code %lu (STILL_ACTIVE is 259)\n",
-                waited, code);
+    std::printf(
+        "the worker did not end within 5 s after FreeLibrary: WaitForSingleObject gave %lu "
+        "(WAIT_TIMEOUT is 258), exit code %lu (STILL_ACTIVE is 259)\n",
+        waited, code);
     failAndEndProcess("a thread that imported cannot end after the DLL is unloaded");
   }
   if (code == kWorkerExitCode) {

@@ -167,7 +167,7 @@ TEST(ExportEntry, ReadOnlyFileHandleIsWriteError) {
 TEST(ExportEntry, FileFailuresAreWriteErrors) {
   struct Case {
     const char* what;
-    int site;   // -1: a short write instead
+    int site;  // -1: a short write instead
   };
   const Case cases[] = {
       {"truncation fails", WINAPI_FAULT_SET_END_OF_FILE},

@@ -84,10 +84,8 @@ TEST(ExportHostileBlock, SizesThatReachBeyondTheBlockAreBadInput) {
        }},
       {"record size 0", [](StyleTable& t) { t.record(0).setRecordSize(0); }},
       {"record size below the fixed part", [](StyleTable& t) { t.record(1).setRecordSize(273); }},
-      {"name size larger than its record",
-       [](StyleTable& t) { t.record(0).setNameSize(1000); }},
-      {"record size past the block",
-       [](StyleTable& t) { t.record(1).setRecordSize(0xFFFFFFFFu); }},
+      {"name size larger than its record", [](StyleTable& t) { t.record(0).setNameSize(1000); }},
+      {"record size past the block", [](StyleTable& t) { t.record(1).setRecordSize(0xFFFFFFFFu); }},
       {"last record cut off", [](StyleTable& t) { t.bytes.resize(t.bytes.size() - 1); }},
       {"fixed part of the last record cut off",
        [](StyleTable& t) { t.bytes.resize(t.recordOffsets[1] + 200); }},
@@ -116,8 +114,7 @@ TEST(ExportHostileBlock, RandomCorruptionIsSafe) {
   for (int round = 0; round < 2000; ++round) {
     std::vector<uint8_t> bytes = t.bytes;
     const int flips = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < flips; ++i)
-      bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+    for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
 #ifndef _WIN32
     const long live = winapiLiveBlocks();
 #endif
@@ -186,9 +183,8 @@ TEST(ExportFailure, FailingAnyPlatformCallLeaksNothing) {
       const long live = winapiLiveBlocks();
       winapiResetFaults();
       winapiFailNth(WINAPI_FAULT_ANY, nth);
-      const uint16_t status =
-          ZV_Export(input.get(), fileMode ? file.handle() : INVALID_HANDLE_VALUE, &result,
-                    nullptr, &length);
+      const uint16_t status = ZV_Export(
+          input.get(), fileMode ? file.handle() : INVALID_HANDLE_VALUE, &result, nullptr, &length);
       const long calls = winapiFailableCalls();
       winapiResetFaults();
       if (status == 0) {

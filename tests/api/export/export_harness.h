@@ -125,7 +125,8 @@ class TempFile {
   HANDLE handle() const { return handle_; }
   void write(const std::string& bytes) const {
     DWORD written = 0;
-    ASSERT_TRUE(WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    ASSERT_TRUE(
+        WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
     ASSERT_EQ(written, bytes.size());
   }
   void seek(long position) const { SetFilePointer(handle_, position, nullptr, FILE_BEGIN); }
@@ -234,15 +235,15 @@ class ReadOnlyPage {
   }
   ~ReadOnlyPage() { VirtualFree(page_, 0, MEM_RELEASE); }
 #else
-  ReadOnlyPage() {
-    page_ = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  }
+  ReadOnlyPage() { page_ = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0); }
   ~ReadOnlyPage() { ::munmap(page_, 4096); }
 #endif
   ReadOnlyPage(const ReadOnlyPage&) = delete;
   ReadOnlyPage& operator=(const ReadOnlyPage&) = delete;
   template <class T>
-  T* as() const { return static_cast<T*>(page_); }
+  T* as() const {
+    return static_cast<T*>(page_);
+  }
 
  private:
   void* page_;

@@ -42,9 +42,9 @@ TEST(ExportReduction, NoReductionWithoutAUsableParent) {
     int16_t index;
   };
   const Case cases[] = {
-      {"index 0", u"parent", 0},      {"index 1", u"parent", 1},
-      {"index -5", u"parent", -5},    {"parent Body", u"Body", 2},
-      {"parent BODY", u"BODY", 2},    {"index 4 of 3", u"parent", 4},
+      {"index 0", u"parent", 0},         {"index 1", u"parent", 1},
+      {"index -5", u"parent", -5},       {"parent Body", u"Body", 2},
+      {"parent BODY", u"BODY", 2},       {"index 4 of 3", u"parent", 4},
       {"index 32767", u"parent", 32767},
   };
   for (const Case& c : cases) {
@@ -109,9 +109,8 @@ TEST(ExportReduction, DifferentValuesAreKept) {
   child.record().setFrameLineWidth(15);
   EXPECT_EQ(exportText(tableOf({first(), parent, child})),
             cssRule("child", {"text-align: left", kPlainMargin, "text-indent: 0pt",
-                              "list-style-type: decimal",
-                              "list-style-position: inside", "font-style: normal",
-                              "color: #000000", "letter-spacing: 0pt"}));
+                              "list-style-type: decimal", "list-style-position: inside",
+                              "font-style: normal", "color: #000000", "letter-spacing: 0pt"}));
 }
 
 TEST(ExportReduction, SharedListMakesANonListStyle) {

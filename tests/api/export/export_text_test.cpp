@@ -39,72 +39,134 @@ struct CharCase {
 
 TEST(ExportText, CharacterStylesWriteOnlyFlaggedAttributes) {
   const CharCase cases[] = {
-      {"no flags", 0, [](StyleRecordView r) { r.setItalic(1); r.setFontHeight(-240); }, {}},
-      {"italic flag, upright", CharAttributeFlags::Italic, [](StyleRecordView) {},
+      {"no flags",
+       0,
+       [](StyleRecordView r) {
+         r.setItalic(1);
+         r.setFontHeight(-240);
+       },
+       {}},
+      {"italic flag, upright",
+       CharAttributeFlags::Italic,
+       [](StyleRecordView) {},
        {"font-style: normal"}},
       {"font height flag, height 0", CharAttributeFlags::FontHeight, [](StyleRecordView) {}, {}},
-      {"font height -220", CharAttributeFlags::FontHeight,
-       [](StyleRecordView r) { r.setFontHeight(-220); }, {"font-size: 11pt"}},
-      {"font height 240", CharAttributeFlags::FontHeight,
-       [](StyleRecordView r) { r.setFontHeight(240); }, {"font-size: -12pt"}},
-      {"font height -283", CharAttributeFlags::FontHeight,
-       [](StyleRecordView r) { r.setFontHeight(-283); }, {"font-size: 14.15pt"}},
-      {"weight 400", CharAttributeFlags::FontWeight,
-       [](StyleRecordView r) { r.setFontWeight(400); }, {"font-weight: normal"}},
-      {"weight 700", CharAttributeFlags::FontWeight,
-       [](StyleRecordView r) { r.setFontWeight(700); }, {"font-weight: bold"}},
-      {"underline flag, underline 0", CharAttributeFlags::Underline, [](StyleRecordView) {},
+      {"font height -220",
+       CharAttributeFlags::FontHeight,
+       [](StyleRecordView r) { r.setFontHeight(-220); },
+       {"font-size: 11pt"}},
+      {"font height 240",
+       CharAttributeFlags::FontHeight,
+       [](StyleRecordView r) { r.setFontHeight(240); },
+       {"font-size: -12pt"}},
+      {"font height -283",
+       CharAttributeFlags::FontHeight,
+       [](StyleRecordView r) { r.setFontHeight(-283); },
+       {"font-size: 14.15pt"}},
+      {"weight 400",
+       CharAttributeFlags::FontWeight,
+       [](StyleRecordView r) { r.setFontWeight(400); },
+       {"font-weight: normal"}},
+      {"weight 700",
+       CharAttributeFlags::FontWeight,
+       [](StyleRecordView r) { r.setFontWeight(700); },
+       {"font-weight: bold"}},
+      {"underline flag, underline 0",
+       CharAttributeFlags::Underline,
+       [](StyleRecordView) {},
        {"text-decoration: none"}},
-      {"strikeout flag only counts strikeout", CharAttributeFlags::Strikeout,
-       [](StyleRecordView r) { r.setUnderline(1); r.setStrikeout(1); },
+      {"strikeout flag only counts strikeout",
+       CharAttributeFlags::Strikeout,
+       [](StyleRecordView r) {
+         r.setUnderline(1);
+         r.setStrikeout(1);
+       },
        {"text-decoration: line-through"}},
-      {"single underline", CharAttributeFlags::Underline,
-       [](StyleRecordView r) { r.setUnderline(1); }, {"text-decoration: underline "}},
-      {"double underline", CharAttributeFlags::Underline,
-       [](StyleRecordView r) { r.setUnderline(2); }, {"text-decoration: underline double"}},
-      {"underline and strikeout", CharAttributeFlags::Underline | CharAttributeFlags::Strikeout,
-       [](StyleRecordView r) { r.setUnderline(1); r.setStrikeout(1); },
+      {"single underline",
+       CharAttributeFlags::Underline,
+       [](StyleRecordView r) { r.setUnderline(1); },
+       {"text-decoration: underline "}},
+      {"double underline",
+       CharAttributeFlags::Underline,
+       [](StyleRecordView r) { r.setUnderline(2); },
+       {"text-decoration: underline double"}},
+      {"underline and strikeout",
+       CharAttributeFlags::Underline | CharAttributeFlags::Strikeout,
+       [](StyleRecordView r) {
+         r.setUnderline(1);
+         r.setStrikeout(1);
+       },
        {"text-decoration: underline line-through"}},
       {"double underline and strikeout",
        CharAttributeFlags::Underline | CharAttributeFlags::Strikeout,
-       [](StyleRecordView r) { r.setUnderline(3); r.setStrikeout(1); },
+       [](StyleRecordView r) {
+         r.setUnderline(3);
+         r.setStrikeout(1);
+       },
        {"text-decoration: underline double line-through"}},
-      {"text colour 0", CharAttributeFlags::TextColor,
-       [](StyleRecordView r) { r.setTextColor(0); }, {"color: #000000"}},
-      {"text colour red", CharAttributeFlags::TextColor,
-       [](StyleRecordView r) { r.setTextColor(0x000000FF); }, {"color: #FF0000"}},
-      {"text colour top byte ignored", CharAttributeFlags::TextColor,
-       [](StyleRecordView r) { r.setTextColor(0x12123456); }, {"color: #563412"}},
+      {"text colour 0",
+       CharAttributeFlags::TextColor,
+       [](StyleRecordView r) { r.setTextColor(0); },
+       {"color: #000000"}},
+      {"text colour red",
+       CharAttributeFlags::TextColor,
+       [](StyleRecordView r) { r.setTextColor(0x000000FF); },
+       {"color: #FF0000"}},
+      {"text colour top byte ignored",
+       CharAttributeFlags::TextColor,
+       [](StyleRecordView r) { r.setTextColor(0x12123456); },
+       {"color: #563412"}},
       {"no text colour", CharAttributeFlags::TextColor, [](StyleRecordView) {}, {}},
-      {"background blue", CharAttributeFlags::TextBackground,
-       [](StyleRecordView r) { r.setTextBackground(0x00FF0000); }, {"background-color: #0000FF"}},
-      {"background cleared", CharAttributeFlags::TextBackground,
-       [](StyleRecordView r) { r.setTextBackground(BackgroundCleared); }, {}},
-      {"all caps", CharAttributeFlags::Caps,
+      {"background blue",
+       CharAttributeFlags::TextBackground,
+       [](StyleRecordView r) { r.setTextBackground(0x00FF0000); },
+       {"background-color: #0000FF"}},
+      {"background cleared",
+       CharAttributeFlags::TextBackground,
+       [](StyleRecordView r) { r.setTextBackground(BackgroundCleared); },
+       {}},
+      {"all caps",
+       CharAttributeFlags::Caps,
        [](StyleRecordView r) { r.setCapsMode(0x8F | CapsMode::All); },
        {"text-transform: uppercase"}},
-      {"small caps", CharAttributeFlags::Caps,
+      {"small caps",
+       CharAttributeFlags::Caps,
        [](StyleRecordView r) { r.setCapsMode(CapsMode::Small); },
        {"font-variant-caps: small-caps"}},
-      {"petite caps", CharAttributeFlags::Caps,
+      {"petite caps",
+       CharAttributeFlags::Caps,
        [](StyleRecordView r) { r.setCapsMode(CapsMode::Petite); },
        {"font-variant-caps: petite-caps"}},
-      {"two caps bits", CharAttributeFlags::Caps,
-       [](StyleRecordView r) { r.setCapsMode(0x30); }, {}},
-      {"letter spacing 1 twip", CharAttributeFlags::LetterSpacing,
-       [](StyleRecordView r) { r.setLetterSpacing(1); }, {"letter-spacing: 0.05pt"}},
-      {"letter spacing -32768", CharAttributeFlags::LetterSpacing,
-       [](StyleRecordView r) { r.setLetterSpacing(-32768); }, {"letter-spacing: -1638.4pt"}},
-      {"letter spacing 32767", CharAttributeFlags::LetterSpacing,
-       [](StyleRecordView r) { r.setLetterSpacing(32767); }, {"letter-spacing: 1638.35pt"}},
-      {"face name", CharAttributeFlags::FaceName,
+      {"two caps bits",
+       CharAttributeFlags::Caps,
+       [](StyleRecordView r) { r.setCapsMode(0x30); },
+       {}},
+      {"letter spacing 1 twip",
+       CharAttributeFlags::LetterSpacing,
+       [](StyleRecordView r) { r.setLetterSpacing(1); },
+       {"letter-spacing: 0.05pt"}},
+      {"letter spacing -32768",
+       CharAttributeFlags::LetterSpacing,
+       [](StyleRecordView r) { r.setLetterSpacing(-32768); },
+       {"letter-spacing: -1638.4pt"}},
+      {"letter spacing 32767",
+       CharAttributeFlags::LetterSpacing,
+       [](StyleRecordView r) { r.setLetterSpacing(32767); },
+       {"letter-spacing: 1638.35pt"}},
+      {"face name",
+       CharAttributeFlags::FaceName,
        [](StyleRecordView r) { r.setFaceName("Times New Roman"); },
        {"font-family: 'Times New Roman'"}},
-      {"face name quotes lose one pair", CharAttributeFlags::FaceName,
-       [](StyleRecordView r) { r.setFaceName("\"Q\""); }, {"font-family: 'Q'"}},
-      {"quote inside a face name", CharAttributeFlags::FaceName,
-       [](StyleRecordView r) { r.setFaceName("O'Neil"); }, {"font-family: 'O'Neil'"}},
-      {"face name of 32 bytes", CharAttributeFlags::FaceName,
+      {"face name quotes lose one pair",
+       CharAttributeFlags::FaceName,
+       [](StyleRecordView r) { r.setFaceName("\"Q\""); },
+       {"font-family: 'Q'"}},
+      {"quote inside a face name",
+       CharAttributeFlags::FaceName,
+       [](StyleRecordView r) { r.setFaceName("O'Neil"); },
+       {"font-family: 'O'Neil'"}},
+      {"face name of 32 bytes",
+       CharAttributeFlags::FaceName,
        [](StyleRecordView r) {
          r.setFaceName("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
          r.bytes()[StyleRecord::kFaceName + 32] = 'X';  // the next field's bytes
@@ -136,7 +198,8 @@ struct ParaCase {
 
 TEST(ExportText, ParagraphStylesWriteEveryField) {
   const ParaCase cases[] = {
-      {"all defaults", [](StyleRecordView) {},
+      {"all defaults",
+       [](StyleRecordView) {},
        {"text-align: left", kPlainMargin, "text-indent: 0pt", "font-style: normal",
         "letter-spacing: 0pt"}},
       {"alignment, breaks and widows",
@@ -164,10 +227,12 @@ TEST(ExportText, ParagraphStylesWriteEveryField) {
        },
        {"text-align: right", kPlainMargin, "text-indent: 0pt", "line-height: 150%",
         "font-style: normal", "letter-spacing: 0pt"}},
-      {"line spacing 100", [](StyleRecordView r) { r.setLineSpacing(100); },
+      {"line spacing 100",
+       [](StyleRecordView r) { r.setLineSpacing(100); },
        {"text-align: left", kPlainMargin, "text-indent: 0pt", "font-style: normal",
         "letter-spacing: 0pt"}},
-      {"line spacing exact 0", [](StyleRecordView r) { r.setLineSpacing(LineSpacingExact); },
+      {"line spacing exact 0",
+       [](StyleRecordView r) { r.setLineSpacing(LineSpacingExact); },
        {"text-align: left", kPlainMargin, "text-indent: 0pt", "line-height: 0pt",
         "font-style: normal", "letter-spacing: 0pt"}},
       {"full frame with valid colours",
@@ -179,8 +244,8 @@ TEST(ExportText, ParagraphStylesWriteEveryField) {
          r.setParagraphBackground(0x0000FF00);
        },
        {"text-align: left", kPlainMargin, "text-indent: 0pt", "border-color: #996633",
-        "border-style: solid", "border-width: 2px", "padding: 2pt",
-        "background-color: #00FF00", "font-style: normal", "letter-spacing: 0pt"}},
+        "border-style: solid", "border-width: 2px", "padding: 2pt", "background-color: #00FF00",
+        "font-style: normal", "letter-spacing: 0pt"}},
       {"top and bottom, colours not valid",
        [](StyleRecordView r) {
          r.setFrameFlags(0x000C | FrameFlags::Double);
@@ -189,8 +254,8 @@ TEST(ExportText, ParagraphStylesWriteEveryField) {
          r.setParagraphBackground(0x0000FF00);
        },
        {"text-align: left", kPlainMargin, "text-indent: 0pt", "border-color: black",
-        "border-style: double", "border-width: 2px 0px", "padding: 2pt 0pt",
-        "font-style: normal", "letter-spacing: 0pt"}},
+        "border-style: double", "border-width: 2px 0px", "padding: 2pt 0pt", "font-style: normal",
+        "letter-spacing: 0pt"}},
       {"paragraph and text backgrounds, text colour 0, decoration",
        [](StyleRecordView r) {
          r.setParagraphBackground(0x00000080);
@@ -203,11 +268,17 @@ TEST(ExportText, ParagraphStylesWriteEveryField) {
         "font-style: italic", "text-decoration: underline double", "color: #000000",
         "background-color: #000080", "letter-spacing: 0pt"}},
       {"upper-alpha list",
-       [](StyleRecordView r) { r.setListType(ListType::UpperAlpha); r.setFirstLineIndent(-360); },
+       [](StyleRecordView r) {
+         r.setListType(ListType::UpperAlpha);
+         r.setFirstLineIndent(-360);
+       },
        {"text-align: left", kPlainMargin, "text-indent: -18pt", "list-style-type: upper-alpha",
         "list-style-position: outside", "font-style: normal", "letter-spacing: 0pt"}},
       {"bullet circle",
-       [](StyleRecordView r) { r.setListType(ListType::Bullet); r.setBulletChar(BulletCircle); },
+       [](StyleRecordView r) {
+         r.setListType(ListType::Bullet);
+         r.setBulletChar(BulletCircle);
+       },
        {"text-align: left", kPlainMargin, "text-indent: 0pt", "list-style-type: circle",
         "list-style-position: inside", "font-style: normal", "letter-spacing: 0pt"}},
       {"unset list is a disc",
@@ -215,7 +286,10 @@ TEST(ExportText, ParagraphStylesWriteEveryField) {
        {"text-align: left", kPlainMargin, "text-indent: 0pt", "list-style-type: disc",
         "list-style-position: inside", "font-style: normal", "letter-spacing: 0pt"}},
       {"list type above 7 with square bullet",
-       [](StyleRecordView r) { r.setListType(9); r.setBulletChar(BulletSquare); },
+       [](StyleRecordView r) {
+         r.setListType(9);
+         r.setBulletChar(BulletSquare);
+       },
        {"text-align: left", kPlainMargin, "text-indent: 0pt", "list-style-type: square",
         "list-style-position: inside", "font-style: normal", "letter-spacing: 0pt"}},
       {"character part ignores flags",
@@ -230,8 +304,7 @@ TEST(ExportText, ParagraphStylesWriteEveryField) {
        },
        {"text-align: left", kPlainMargin, "text-indent: 0pt", "font-family: 'Arial'",
         "font-size: 11pt", "font-weight: normal", "font-style: normal",
-        "text-decoration: line-through", "font-variant-caps: small-caps",
-        "letter-spacing: -1pt"}},
+        "text-decoration: line-through", "font-variant-caps: small-caps", "letter-spacing: -1pt"}},
   };
   for (const ParaCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,11 +325,16 @@ TEST(ExportText, BorderSideFormsAndPixelWidths) {
     const char* padding;
   };
   const Case cases[] = {
-      {0x4, 30, "2px 0px 0px", "1pt 0pt 0pt"},     {0xB, 30, "0px 2px 2px", "0pt 1pt 1pt"},
-      {0x1, 30, "0px 0px 0px 2px", "0pt 0pt 0pt 1pt"}, {0xE, 30, "2px 2px 2px 0px", "1pt 1pt 1pt 0pt"},
-      {0x3, 30, "0px 2px", "0pt 1pt"},            {0x7, 30, "2px 2px 0px", "1pt 1pt 0pt"},
-      {0xF, 7, "0px", "1pt"},                     {0xF, 8, "1px", "1pt"},
-      {0xF, 15, "1px", "1pt"},                    {0xF, 23, "2px", "1pt"},
+      {0x4, 30, "2px 0px 0px", "1pt 0pt 0pt"},
+      {0xB, 30, "0px 2px 2px", "0pt 1pt 1pt"},
+      {0x1, 30, "0px 0px 0px 2px", "0pt 0pt 0pt 1pt"},
+      {0xE, 30, "2px 2px 2px 0px", "1pt 1pt 1pt 0pt"},
+      {0x3, 30, "0px 2px", "0pt 1pt"},
+      {0x7, 30, "2px 2px 0px", "1pt 1pt 0pt"},
+      {0xF, 7, "0px", "1pt"},
+      {0xF, 8, "1px", "1pt"},
+      {0xF, 15, "1px", "1pt"},
+      {0xF, 23, "2px", "1pt"},
       {0xF, 60, "4px", "1pt"},
   };
   for (const Case& c : cases) {
@@ -265,12 +343,12 @@ TEST(ExportText, BorderSideFormsAndPixelWidths) {
     s.record().setFrameFlags(static_cast<uint16_t>(FrameFlags::ColorsValid | c.sides));
     s.record().setFrameLineWidth(c.width);
     s.record().setFrameDistance(20);
-    EXPECT_EQ(exportText(tableOf({s})),
-              cssRule("p", {"text-align: left", kPlainMargin, "text-indent: 0pt",
-                            "border-color: #000000", "border-style: solid",
-                            std::string("border-width: ") + c.borderWidth,
-                            std::string("padding: ") + c.padding, "font-style: normal",
-                            "letter-spacing: 0pt"}));
+    EXPECT_EQ(
+        exportText(tableOf({s})),
+        cssRule("p", {"text-align: left", kPlainMargin, "text-indent: 0pt", "border-color: #000000",
+                      "border-style: solid", std::string("border-width: ") + c.borderWidth,
+                      std::string("padding: ") + c.padding, "font-style: normal",
+                      "letter-spacing: 0pt"}));
   }
 }
 
@@ -281,15 +359,9 @@ TEST(ExportText, SelectorsFromStyleNames) {
     const char* selector;
   };
   const Case cases[] = {
-      {u"My Style", 0, "My_Style"},
-      {u"a.b", 0, "a.b"},
-      {u"Caf\u00e9 2", 0, "Caf\xe9_2"},
-      {u"Note#1", 11, nullptr},
-      {u"A/B", 11, nullptr},
-      {u"x{", 11, nullptr},
-      {u"x}", 11, nullptr},
-      {u"a@b", 11, nullptr},
-      {u"a\\b", 11, nullptr},
+      {u"My Style", 0, "My_Style"}, {u"a.b", 0, "a.b"},    {u"Caf\u00e9 2", 0, "Caf\xe9_2"},
+      {u"Note#1", 11, nullptr},     {u"A/B", 11, nullptr}, {u"x{", 11, nullptr},
+      {u"x}", 11, nullptr},         {u"a@b", 11, nullptr}, {u"a\\b", 11, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selector ? c.selector : "refused");
@@ -314,9 +386,9 @@ TEST(ExportText, BodyStylesGetNoMarginIndentOrParagraphBackground) {
   StyleSpec s = plainParagraph(u"bodytext");
   s.record().setParagraphBackground(0x000000FF);
   EXPECT_EQ(exportText(tableOf({s})),
-            cssRule("bodytext", {"text-align: left", kPlainMargin, "text-indent: 0pt",
-                                 "background-color: #FF0000", "font-style: normal",
-                                 "letter-spacing: 0pt"}));
+            cssRule("bodytext",
+                    {"text-align: left", kPlainMargin, "text-indent: 0pt",
+                     "background-color: #FF0000", "font-style: normal", "letter-spacing: 0pt"}));
 }
 
 StyleSpec italicStyle(std::u16string name) {
@@ -451,8 +523,7 @@ TEST(ExportText, ANameLongerThanTheBufferIsPassedOnWhole) {
   longName[4000] = u' ';
   std::string selector(longName.begin(), longName.end());
   selector[4000] = '_';
-  const std::string expected =
-      italicRule("a") + italicRule(selector) + italicRule("b");
+  const std::string expected = italicRule("a") + italicRule(selector) + italicRule("b");
   const StyleTable t = tableOf({italicStyle(u"a"), italicStyle(longName), italicStyle(u"b")});
   EXPECT_EQ(exportText(t), expected);
   TempFile file;

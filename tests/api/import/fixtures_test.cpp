@@ -35,12 +35,15 @@ TEST_P(ImportFixture, GivesTheExpectedRecords) {
   const std::string css = readFile(kFixtureDir / (GetParam() + ".css"));
   const std::string actual = dumpResult(importDecoded(css));
   const std::filesystem::path expectedPath = kFixtureDir / (GetParam() + ".expected");
-  ASSERT_TRUE(std::filesystem::exists(expectedPath)) << "no " << expectedPath << "; got:\n" << actual;
+  ASSERT_TRUE(std::filesystem::exists(expectedPath)) << "no " << expectedPath << "; got:\n"
+                                                     << actual;
   EXPECT_EQ(actual, readFile(expectedPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ImportFixture, ::testing::ValuesIn(fixtureNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 }  // namespace
 }  // namespace cssfilter::test

@@ -19,7 +19,9 @@
 namespace cssfilter::test {
 
 // A handle value that no import writes; a failed call must leave it alone.
-inline HGLOBAL sentinelHandle() { return reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x5A5A5A5A)); }
+inline HGLOBAL sentinelHandle() {
+  return reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(0x5A5A5A5A));
+}
 
 inline uint16_t callImport(const char* text, HGLOBAL* resultOut) {
   return ZV_Import(0x11111111u, 0x22222222u, text, resultOut, 0x55555555u, 0x66666666u);
@@ -41,7 +43,9 @@ inline std::vector<uint8_t> importBytes(const char* text) {
   return bytes;
 }
 
-inline std::vector<uint8_t> importBytes(const std::string& text) { return importBytes(text.c_str()); }
+inline std::vector<uint8_t> importBytes(const std::string& text) {
+  return importBytes(text.c_str());
+}
 
 // Imports and decodes; a malformed block fails the test.
 inline DecodedResult importDecoded(const std::string& text) {
@@ -76,6 +80,8 @@ inline std::string utf16Bytes(std::u16string_view text, bool bigEndian, bool mar
 }
 
 // An ASCII text widened unit by unit.
-inline std::u16string widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+inline std::u16string widen(std::string_view ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 }  // namespace cssfilter::test

@@ -138,8 +138,8 @@ TEST(ImportRecords, NameTooLongForItsRecordIsPassedOver) {
 TEST(ImportFaults, EachFailingBlockCallGives3WithoutLeaks) {
   std::vector<std::string> rules = manyRules(40);
   for (std::string& r : rules) r = std::string(3000, 'w') + r;  // about 6 kB a record
-  const std::string sheet = std::accumulate(rules.begin(), rules.end(), std::string()) +
-                            rules[0] + rules[39];  // duplicates in the block and the buffer
+  const std::string sheet = std::accumulate(rules.begin(), rules.end(), std::string()) + rules[0] +
+                            rules[39];  // duplicates in the block and the buffer
 
   const std::vector<uint8_t> expected = importBytes(sheet);
   winapiResetFaults();

@@ -32,7 +32,8 @@ class PagePair {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     page_ = info.dwPageSize;
-    base_ = static_cast<char*>(VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    base_ = static_cast<char*>(
+        VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     DWORD old = 0;
     if (base_) VirtualProtect(base_ + page_, page_, static_cast<DWORD>(secondAccess), &old);
   }
@@ -106,17 +107,16 @@ TEST_P(ImportStatus, FailsWithoutWritingOrLeaking) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ImportStatus,
-    ::testing::Values(
-        StatusCase{"Empty", "", 1},
-        StatusCase{"OnlyTheMark", std::string("\xFF\xFE\0\0", 4), 9},
-        StatusCase{"OnlyTheBigEndianMark", std::string("\xFE\xFF\0\0", 4), 9},
-        StatusCase{"CommentsOnly", "/* nothing */ /* here */", 9},
-        StatusCase{"AtRulesOnly", "@import url(a.css); @charset \"x\";", 9},
-        StatusCase{"WhiteSpaceOnly", "  \r\n\t ", 9},
-        StatusCase{"SelectorWithoutBlock", "h1", 9},
-        StatusCase{"HtmlDocument", "<HTML><style>p { color: red }</style>", 9},
-        StatusCase{"Doctype", "<!doctype html> p { color: red }", 9},
-        StatusCase{"HtmlInUtf16", utf16Bytes(u"<html> p {}", false), 9}),
+    ::testing::Values(StatusCase{"Empty", "", 1},
+                      StatusCase{"OnlyTheMark", std::string("\xFF\xFE\0\0", 4), 9},
+                      StatusCase{"OnlyTheBigEndianMark", std::string("\xFE\xFF\0\0", 4), 9},
+                      StatusCase{"CommentsOnly", "/* nothing */ /* here */", 9},
+                      StatusCase{"AtRulesOnly", "@import url(a.css); @charset \"x\";", 9},
+                      StatusCase{"WhiteSpaceOnly", "  \r\n\t ", 9},
+                      StatusCase{"SelectorWithoutBlock", "h1", 9},
+                      StatusCase{"HtmlDocument", "<HTML><style>p { color: red }</style>", 9},
+                      StatusCase{"Doctype", "<!doctype html> p { color: red }", 9},
+                      StatusCase{"HtmlInUtf16", utf16Bytes(u"<html> p {}", false), 9}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 TEST(ImportStatus, NullResultPointerGives9EvenWithoutText) {

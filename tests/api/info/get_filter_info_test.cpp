@@ -102,7 +102,7 @@ class ProtectedPages : public ::testing::Test {
 
   // Sets the access of the page at `page`.
   bool protect(unsigned char* page, PageAccess access) {
-    const DWORD flags = access == PageAccess::None ? PAGE_NOACCESS
+    const DWORD flags = access == PageAccess::None   ? PAGE_NOACCESS
                         : access == PageAccess::Read ? PAGE_READONLY
                                                      : PAGE_READWRITE;
     DWORD old = 0;
@@ -119,7 +119,7 @@ class ProtectedPages : public ::testing::Test {
 
   // Sets the access of the page at `page`.
   bool protect(unsigned char* page, PageAccess access) {
-    const int flags = access == PageAccess::None ? PROT_NONE
+    const int flags = access == PageAccess::None   ? PROT_NONE
                       : access == PageAccess::Read ? PROT_READ
                                                    : PROT_READ | PROT_WRITE;
     return mprotect(page, page_, flags) == 0;
