@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "import/style_record.h"
+#include "format/style_record.h"
 
 namespace cssfilter::bench {
 

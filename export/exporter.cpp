@@ -9,16 +9,6 @@
 
 namespace cssfilter {
 
-StyleTableHeader StyleTableHeader::read(const uint8_t* bytes) {
-  StyleTableHeader h;
-  h.version = readU16(bytes + 0);
-  h.namedEntryCount = readU16(bytes + 2);
-  h.namedEntryOffset = readU32(bytes + 4);
-  h.fixedEntryCount = readU16(bytes + 8);
-  h.fixedEntryOffset = readU32(bytes + 10);
-  return h;
-}
-
 CssExporter::CssExporter(HGLOBAL inputBlock, HANDLE outputFile, HGLOBAL* resultOut,
                          const void* options, DWORD* lengthOut)
     : inputBlock_(inputBlock),
@@ -51,14 +41,14 @@ void CssExporter::run() {
 void CssExporter::openInput() {
   if (!inputBlock_) throwError(FilterStatus::BadInput);
   inputSize_ = GlobalSize(inputBlock_);
-  if (inputSize_ <= StyleTableHeader::kSize) throwError(FilterStatus::BadInput);
+  if (inputSize_ <= StyleTableLayout::kHeaderSize) throwError(FilterStatus::BadInput);
   inputData_ = static_cast<const uint8_t*>(GlobalLock(inputBlock_));
   if (!inputData_) throwError(FilterStatus::BadInput);
 
   header_ = StyleTableHeader::read(inputData_);
   if (header_.version > kMaxVersion) throwError(FilterStatus::VersionTooNew);
   if (header_.version < kMinVersion || header_.namedEntryCount == 0 ||
-      header_.namedEntryOffset < StyleTableHeader::kSize)
+      header_.namedEntryOffset < StyleTableLayout::kHeaderSize)
     throwError(FilterStatus::BadInput);
 
   // The options record is only probed; nothing depends on its contents.

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "import/style_record.h"
+#include "format/style_record.h"
+#include "format/style_table.h"
 #include "model/declaration.h"
 #include "model/filter_info.h"
 #include "model/selector.h"
@@ -18,18 +19,6 @@
 namespace cssfilter {
 
 class Stylesheet;
-
-// The first 14 bytes of the host's style-table block, decoded.
-struct StyleTableHeader {
-  static constexpr std::size_t kSize = 14;
-  uint16_t version = 0;
-  uint16_t namedEntryCount = 0;
-  uint32_t namedEntryOffset = 0;
-  uint16_t fixedEntryCount = 0;
-  uint32_t fixedEntryOffset = 0;
-
-  static StyleTableHeader read(const uint8_t* bytes);
-};
 
 class CssExporter {
  public:

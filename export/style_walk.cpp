@@ -15,18 +15,7 @@ namespace cssfilter {
 
 namespace {
 
-constexpr std::size_t kFixedEntrySize = 36;
-constexpr std::size_t kFixedEntryDataSize = 22;
-constexpr std::size_t kNamedEntryFixedSize = 6;
-constexpr uint16_t kNamedEntryType = 2;
-
-constexpr std::size_t kSectionSize = 4;
-constexpr std::size_t kSectionHeaderSize = 8;
-constexpr std::size_t kSectionPartSizeA = 36;
-constexpr std::size_t kSectionPartSizeB = 38;
-constexpr std::size_t kSectionStyleCount = 40;
-constexpr std::size_t kSectionHeaderEnd = 42;
-constexpr uint32_t kMinSectionSize = 49;
+using L = StyleTableLayout;
 
 constexpr int16_t kFontFamilyId = 42;
 
@@ -60,19 +49,20 @@ std::vector<uint8_t*> CssExporter::findStyleRecords(std::vector<uint8_t>& copy) 
   if (header_.fixedEntryCount != 0) {
     pos = header_.fixedEntryOffset;
     for (unsigned i = 0; i < header_.fixedEntryCount; ++i) {
-      requireWithin(pos, kFixedEntrySize, size);
-      const uint32_t dataSize = readU32(base + pos + kFixedEntryDataSize);
-      pos += kFixedEntrySize;
+      requireWithin(pos, L::kFixedEntrySize, size);
+      const uint32_t dataSize = readU32(base + pos + L::kFixedDataSize);
+      pos += L::kFixedEntrySize;
       requireWithin(pos, dataSize, size);
       pos += dataSize;
     }
   } else {
     pos = header_.namedEntryOffset;
     for (unsigned i = 0; i < header_.namedEntryCount; ++i) {
-      requireWithin(pos, kNamedEntryFixedSize, size);
-      if (readU16(base + pos + 2) != kNamedEntryType) throwError(FilterStatus::BadInput);
-      const uint16_t nameLength = readU16(base + pos);
-      pos += kNamedEntryFixedSize + 2 * uint64_t{nameLength};
+      requireWithin(pos, L::kNamedName, size);
+      if (readU16(base + pos + L::kNamedEntryType) != L::kExpectedNamedEntryType)
+        throwError(FilterStatus::BadInput);
+      const uint16_t nameLength = readU16(base + pos + L::kNamedNameLength);
+      pos += L::kNamedName + 2 * uint64_t{nameLength};
       requireWithin(pos, 4, size);
       const uint32_t dataSize = readU32(base + pos);
       pos += 4;
@@ -82,14 +72,14 @@ std::vector<uint8_t*> CssExporter::findStyleRecords(std::vector<uint8_t>& copy) 
   }
 
   // The style section begins where the entries end.
-  requireWithin(pos, kSectionHeaderEnd, size);
+  requireWithin(pos, L::kSectionHeaderEnd, size);
   const uint8_t* section = base + pos;
-  const uint32_t sectionSize = readU32(section + kSectionSize);
-  const uint16_t styleCount = readU16(section + kSectionStyleCount);
-  if (sectionSize < kMinSectionSize || styleCount == 0) return {};
+  const uint32_t sectionSize = readU32(section + L::kSectionSize);
+  const uint16_t styleCount = readU16(section + L::kStyleCount);
+  if (sectionSize < L::kMinSectionSize || styleCount == 0) return {};
 
-  uint64_t recordPos = pos + kSectionHeaderSize + readU16(section + kSectionHeaderSize) +
-                       readU16(section + kSectionPartSizeA) + readU16(section + kSectionPartSizeB);
+  uint64_t recordPos = pos + L::kHeaderSizeField + readU16(section + L::kHeaderSizeField) +
+                       readU16(section + L::kPartSizeA) + readU16(section + L::kPartSizeB);
   std::vector<uint8_t*> records;
   records.reserve(styleCount);
   for (unsigned i = 0; i < styleCount; ++i) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "import/style_list_header.h"
+#include "format/style_list_header.h"
 #include "model/filter_info.h"
 
 namespace cssfilter::host {

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstddef>
 
+#include "format/table_block.h"
 #include "import/import_values.h"
 #include "import/importer.h"
-#include "import/table_block.h"
 #include "model/color.h"
 #include "model/declaration.h"
 #include "model/length.h"

@@ -1,7 +1,7 @@
 // Attribute records of properties that the style record has no field for:
 // box sizes and offsets, position, float, page breaks, z-index, opacity and
 // direction.
-#include "import/attribute_record.h"
+#include "format/attribute_record.h"
 #include "import/import_values.h"
 #include "import/importer.h"
 #include "model/length.h"

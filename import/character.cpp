@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "import/attribute_record.h"
+#include "format/attribute_record.h"
 #include "import/import_values.h"
 #include "import/importer.h"
 #include "model/color.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "import/style_list_header.h"
-#include "import/style_record.h"
+#include "format/style_list_header.h"
+#include "format/style_record.h"
 #include "model/properties.h"
 #include "model/stylesheet.h"
 #include "platform/global_block.h"

@@ -1,9 +1,9 @@
 // Paragraph attributes: alignment, keep and break bits, widow control, line
 // spacing, first-line indent, the frame, margins, white-space and lists.
-#include "import/attribute_record.h"
+#include "format/attribute_record.h"
+#include "format/table_block.h"
 #include "import/import_values.h"
 #include "import/importer.h"
-#include "import/table_block.h"
 #include "model/declaration.h"
 #include "model/length.h"
 #include "model/properties.h"

@@ -3,7 +3,7 @@
 // the current style and write attribute records.
 #include <cstring>
 
-#include "import/attribute_record.h"
+#include "format/attribute_record.h"
 #include "import/importer.h"
 #include "model/properties.h"
 #include "model/selector.h"

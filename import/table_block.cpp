@@ -1,6 +1,6 @@
 // The table block of table-like styles, and the test that makes a style
 // without display a table cell.
-#include "import/table_block.h"
+#include "format/table_block.h"
 
 #include "import/importer.h"
 #include "model/properties.h"

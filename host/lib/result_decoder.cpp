@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "import/style_list_header.h"
+#include "format/style_list_header.h"
 
 namespace cssfilter::host {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "import/attribute_record.h"
-#include "import/style_record.h"
-#include "import/table_block.h"
+#include "format/attribute_record.h"
+#include "format/style_record.h"
+#include "format/table_block.h"
 #include "platform/win.h"
 
 namespace cssfilter::host {

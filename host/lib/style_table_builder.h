@@ -1,9 +1,8 @@
 // Builds host style-table blocks (the input of ZV_Export): for the stand-in
 // host, which wraps imported records into a table, and for tests and fuzzing.
 //
-// A block is: a 14-byte header, a list of named entries, an optional list of
-// fixed entries, then the style section (its header, two variable parts and
-// the style records). The builder makes a valid block from a list of styles;
+// The block's layout is StyleTableLayout. The builder makes a valid block
+// from a list of styles;
 // the resulting StyleTable knows where every piece lies, so that a test can
 // corrupt any field afterwards.
 #pragma once
@@ -14,38 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "import/style_record.h"
+#include "format/style_record.h"
+#include "format/style_table.h"
 #include "platform/win.h"
 
 namespace cssfilter::host {
-
-// Offsets within the style-table block and its style section.
-struct StyleTableLayout {
-  static constexpr std::size_t kHeaderSize = 14;
-  static constexpr std::size_t kVersion = 0;            // uint16
-  static constexpr std::size_t kNamedEntryCount = 2;    // uint16
-  static constexpr std::size_t kNamedEntryOffset = 4;   // uint32
-  static constexpr std::size_t kFixedEntryCount = 8;    // uint16
-  static constexpr std::size_t kFixedEntryOffset = 10;  // uint32
-
-  // A named entry: nameLength (uint16), entryType (uint16), 2 unread bytes,
-  // the UTF-16 name, dataSize (uint32), data.
-  static constexpr std::size_t kNamedNameLength = 0;
-  static constexpr std::size_t kNamedEntryType = 2;
-  static constexpr std::size_t kNamedName = 6;
-
-  // A fixed entry: 36 bytes with dataSize (uint32) at 22, then its data.
-  static constexpr std::size_t kFixedEntrySize = 36;
-  static constexpr std::size_t kFixedDataSize = 22;
-
-  // The style section header.
-  static constexpr std::size_t kSectionSize = 4;      // uint32
-  static constexpr std::size_t kHeaderSizeField = 8;  // uint16: bytes from 8 to part A
-  static constexpr std::size_t kPartSizeA = 36;       // uint16
-  static constexpr std::size_t kPartSizeB = 38;       // uint16
-  static constexpr std::size_t kStyleCount = 40;      // uint16
-  static constexpr std::size_t kSectionHeaderEnd = 42;
-};
 
 // One style record: the fixed part (starting with the import's defaults),
 // the UTF-16 name with its terminator and optional bytes after the name.
@@ -80,7 +52,7 @@ class StyleSpec {
 };
 
 struct NamedEntrySpec {
-  uint16_t entryType = 2;
+  uint16_t entryType = StyleTableLayout::kExpectedNamedEntryType;
   std::u16string name = u"Entry";
   uint32_t dataSize = 0;
 };

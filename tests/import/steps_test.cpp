@@ -2,7 +2,7 @@
 // the parser never lets through, and the readers' per-side results.
 #include "tests/import/sheet_support.h"
 
-#include "import/attribute_record.h"
+#include "format/attribute_record.h"
 #include "model/properties.h"
 
 namespace cssfilter::test {

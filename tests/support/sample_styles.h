@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "import/style_record.h"
+#include "format/style_record.h"
 #include "tests/support/style_table_builder.h"
 
 namespace cssfilter::test {

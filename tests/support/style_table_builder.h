@@ -12,6 +12,5 @@ using host::NamedEntrySpec;
 using host::StyleSpec;
 using host::StyleTable;
 using host::StyleTableBuilder;
-using host::StyleTableLayout;
 
 }  // namespace cssfilter::test

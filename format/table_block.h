@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "import/style_record.h"
+#include "format/bytes.h"
 
 namespace cssfilter {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "import/style_record.h"
+#include "format/bytes.h"
 
 namespace cssfilter {
 

@@ -2,14 +2,14 @@
 // values that the fixed part cannot hold. A record is a 16-byte header of four
 // little-endian uint32 fields followed by a payload whose size the kind fixes.
 // Records follow each other with no alignment, so a header may start at an
-// odd offset; all access goes through the byte accessors of style_record.h.
+// odd offset; all access goes through the byte accessors of bytes.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
-#include "import/style_record.h"
+#include "format/bytes.h"
 
 namespace cssfilter {
 
