@@ -1,3 +1,7 @@
+// export/: ZV_Export, which turns the host's style-table block of format/
+// into CSS text. It may include platform/, format/, model/ and parser/, never
+// import/.
+//
 // The export job: turns the host's style table block into CSS text, written
 // to an open file or into a new movable memory block handed to the host.
 #pragma once

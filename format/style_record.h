@@ -1,3 +1,10 @@
+// format/: the host's byte formats, as layouts by offset and small views over
+// the bytes: the import's result block (style list header, style records,
+// attribute records, table blocks), the export's style-table block and the
+// little-endian accessors (bytes.h) through which all of them are read and
+// written. Shared by the import, the export, the host and the tests; it
+// includes only the standard library and its own headers.
+//
 // The host's style record: a packed, little-endian layout of a 274-byte fixed
 // part, the UTF-16 style name and (in records the import writes) attribute
 // records. The import writes records in this layout and the export reads them.

@@ -1,3 +1,7 @@
+// import/: ZV_Import, which turns CSS text into the host's style records of
+// format/. It may include platform/, format/, model/ and parser/, never
+// export/.
+//
 // The import job: turns CSS text into the host's style records, gathered in a
 // work buffer and moved in batches into a movable global memory block (the
 // result block) that is handed to the host at the end.

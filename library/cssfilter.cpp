@@ -1,3 +1,7 @@
+// library/: the shared library (cssfilter.dll on Windows) and the list of
+// its exports. It may include every layer below it: platform/, format/,
+// model/, parser/, import/ and export/.
+//
 // The shared library itself. Its three exported functions live with their
 // subsystems (GetFilterInfo in model/, ZV_Import in import/, ZV_Export in
 // export/); everything else stays hidden.

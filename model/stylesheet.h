@@ -1,3 +1,8 @@
+// model/: the style-sheet model and its values: selectors, declarations,
+// rules, the style sheet and its resolution, the job's memory, property and
+// keyword tables, lengths, colours, text helpers, status codes and the filter
+// description. It may include platform/ and format/.
+//
 // The rules of one style sheet in document order, and the resolution of a
 // style name into the merged values of the rules that it selects.
 #pragma once

@@ -1,3 +1,5 @@
+// parser/: the CSS parser, which turns CSS text into a style sheet of
+// checked longhand declarations. It may include platform/, format/ and model/.
 #pragma once
 
 #include <cstdint>
