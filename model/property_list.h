@@ -1,10 +1,11 @@
 // The properties, one row each:
 //   CSSFILTER_PROPERTY(constant, name, initial value, inherited, value rule)
 // A row's position is its property id, and the rows are in the byte-wise
-// order of the names (a static_assert holds it), so an id is the position of
-// its name in that order. The initial value is "" for a property without one;
-// inherited is 1 for an inherited property, else 0. The value rule names the
-// parser's check of the property's values (parser/value_checks.cpp).
+// order of the names (a static_assert in model/properties.cpp holds them to
+// it), so an id is the position of its name in that order. The initial value
+// is "" for a property without one; inherited is 1 for an inherited
+// property, else 0. The value rule names the parser's check of the
+// property's values (parser/value_checks.cpp).
 //
 // The includer defines CSSFILTER_PROPERTY to expand the rows it needs; this
 // file undefines it at its end.

@@ -1,8 +1,7 @@
 // The value keywords, one row each:
 //   CSSFILTER_VALUE_KEYWORD(constant, keyword)
-// A row's position, counted from 1, is its value keyword id. The parser and
-// the import compare keywords by these fixed numbers: rows are only ever
-// added at the end.
+// A row's position, counted from 1, is its value keyword id. The ids are
+// fixed numbers, which the parser and the import compare keywords with.
 //
 // The includer defines CSSFILTER_VALUE_KEYWORD to expand the rows it needs;
 // this file undefines it at its end.
