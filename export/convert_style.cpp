@@ -125,7 +125,7 @@ const std::string& sideForm(uint16_t frameFlags, std::string_view w, std::string
     }
   };
 
-  if (sides == 0xF)
+  if (sides == FrameFlags::SideMask)
     add({true});
   else if (sides == (FrameFlags::Top | FrameFlags::Bottom))
     add({true, false});
@@ -194,7 +194,8 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
 
   const uint16_t spacing = r.lineSpacing();
   if (spacing & LineSpacingExact)
-    CssExporter::pushDeclaration(list, kPropLineHeight, pointText(spacing & 0x7FFF) + "pt");
+    CssExporter::pushDeclaration(list, kPropLineHeight,
+                                 pointText(spacing & ~LineSpacingExact) + "pt");
   else if (spacing != 0 && spacing != 100)
     CssExporter::pushDeclaration(list, kPropLineHeight, intToString(spacing) + "%");
 

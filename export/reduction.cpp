@@ -31,30 +31,43 @@ constexpr std::array<ReducibleField, 7> kCharFields{{
 }};
 
 // Paragraph fields, named by ParaAttributeFlags bits (paraFlags is not touched).
+using P = ParaAttributeFlags;
 constexpr std::array<ReducibleField, 18> kParaFields{{
-    {0x1, R::kParagraphFormat, 2, 0},
-    {0x2, R::kLeftIndent, 2, 0},
-    {0x4, R::kRightIndent, 2, 0},
-    {0x8, R::kFirstLineIndent, 2, 0},
-    {0x10, R::kSpaceBefore, 2, 0},
-    {0x20, R::kSpaceAfter, 2, 0},
-    {0x40, R::kLineSpacing, 2, 0},
-    {0x80, R::kFrameFlags, 2, FrameFlags::ColorsValid},
-    {0x100, R::kFrameLineWidth, 2, 0},
-    {0x200, R::kFrameDistance, 2, 0},
-    {0x800, R::kListType, 2, ListType::None},
-    {0x1000, R::kListSettingA, 2, 0},
-    {0x2000, R::kListSettingC, 2, 0},
-    {0x4000, R::kListSettingE, 2, 0},
-    {0x8000, R::kListSettingF, 2, 0},
-    {0x10000, R::kBulletChar, 2, 0},
-    {0x20000, R::kListSettingG, 2, 0},
-    {0x200000, R::kFrameColor, 4, 0},
+    {P::Alignment, R::kParagraphFormat, 2, 0},  // alignment and break bits together
+    {P::LeftIndent, R::kLeftIndent, 2, 0},
+    {P::RightIndent, R::kRightIndent, 2, 0},
+    {P::FirstLineIndent, R::kFirstLineIndent, 2, 0},
+    {P::SpaceBefore, R::kSpaceBefore, 2, 0},
+    {P::SpaceAfter, R::kSpaceAfter, 2, 0},
+    {P::LineSpacing, R::kLineSpacing, 2, 0},
+    {P::Frame, R::kFrameFlags, 2, FrameFlags::ColorsValid},
+    {P::FrameLineWidth, R::kFrameLineWidth, 2, 0},
+    {P::FrameDistance, R::kFrameDistance, 2, 0},
+    {P::List, R::kListType, 2, ListType::None},
+    {P::ListSettingA, R::kListSettingA, 2, 0},
+    {P::ListSettingC, R::kListSettingC, 2, 0},
+    {P::ListSettingE, R::kListSettingE, 2, 0},
+    {P::ListSettingF, R::kListSettingF, 2, 0},
+    {P::BulletChar, R::kBulletChar, 2, 0},
+    {P::ListSettingG, R::kListSettingG, 2, 0},
+    {P::FrameColor, R::kFrameColor, 4, 0},
 }};
 
-constexpr uint32_t kFontHeightMask = 0x2;
-constexpr uint32_t kOtherCharMask = 0x1BC;
-constexpr uint32_t kParaMask = 0x3FBFF;
+template <std::size_t N>
+constexpr uint32_t maskOf(const std::array<ReducibleField, N>& fields) {
+  uint32_t mask = 0;
+  for (const ReducibleField& f : fields) mask |= f.maskBit;
+  return mask;
+}
+
+constexpr uint32_t kFontHeightMask = CharAttributeFlags::FontHeight;
+// The character fields compared after the face names.
+constexpr uint32_t kOtherCharMask = CharAttributeFlags::FontWeight | CharAttributeFlags::Italic |
+                                    CharAttributeFlags::Underline | CharAttributeFlags::Strikeout |
+                                    CharAttributeFlags::TextColor |
+                                    CharAttributeFlags::TextBackground;
+// Every paragraph field but the frame colour, which is never compared.
+constexpr uint32_t kParaMask = maskOf(kParaFields) & ~ParaAttributeFlags::FrameColor;
 
 uint32_t readField(const uint8_t* p, unsigned width) {
   switch (width) {

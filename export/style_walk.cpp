@@ -17,8 +17,6 @@ namespace {
 
 using L = StyleTableLayout;
 
-constexpr int16_t kFontFamilyId = 42;
-
 // Raises BadInput unless `bytes` bytes from `offset` lie within `size`.
 void requireWithin(uint64_t offset, uint64_t bytes, uint64_t size) {
   if (offset > size || bytes > size - offset) throwError(FilterStatus::BadInput);
@@ -128,7 +126,7 @@ void CssExporter::printRules() {
       line = "\r\n\t";
       line += name ? name : "";
       line += ": ";
-      if (d->id() == kFontFamilyId) {
+      if (d->id() == kPropFontFamily) {
         line += '\'';
         line += d->value();
         line += "';";

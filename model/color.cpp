@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/length.h"
+#include "model/name_table.h"
 #include "model/text.h"
 #include "platform/win.h"
 
@@ -208,67 +209,7 @@ constexpr std::array<std::string_view, kKeywordCount> makeKeywordList() {
   return names;
 }
 
-constexpr std::array<std::string_view, kKeywordCount> kKeywords = makeKeywordList();
-
-constexpr bool keywordsAreDistinct() {
-  for (size_t i = 0; i < kKeywordCount; ++i)
-    for (size_t j = i + 1; j < kKeywordCount; ++j)
-      if (kKeywords[i].size() == kKeywords[j].size() && kKeywords[i] == kKeywords[j]) return false;
-  return true;
-}
-static_assert(keywordsAreDistinct());
-
-constexpr size_t kShortestKeyword = 3;  // "red", "tan"
-constexpr size_t kLongestKeyword = 20;  // "lightgoldenrodyellow"
-
-constexpr bool keywordLengthsAreInRange() {
-  for (std::string_view k : kKeywords)
-    if (k.size() < kShortestKeyword || k.size() > kLongestKeyword) return false;
-  return true;
-}
-static_assert(keywordLengthsAreInRange());
-
-// An open-addressing hash table over the keywords: a slot holds a keyword's
-// position + 1, or 0 when empty. It is a third full at most, so a lookup
-// compares one or two candidates. The hash reads the length and four bytes
-// (the first two, the middle and the last one) of a text of at least the
-// shortest keyword's length.
-constexpr size_t kSlotCount = 1024;
-
-constexpr uint32_t keywordHash(std::string_view text) {
-  const auto byte = [&](size_t i) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(text[i]));
-  };
-  const size_t length = text.size();
-  uint32_t h = static_cast<uint32_t>(length) * 0x9E3779B1u;
-  h ^= byte(0) | byte(1) << 8 | byte(length / 2) << 16 | byte(length - 1) << 24;
-  h *= 0x85EBCA6Bu;
-  return h ^ (h >> 15);
-}
-
-constexpr std::array<uint8_t, kSlotCount> makeKeywordSlots() {
-  static_assert(kKeywordCount < 255 && kKeywordCount * 3 <= kSlotCount);
-  std::array<uint8_t, kSlotCount> slots{};
-  for (size_t i = 0; i < kKeywordCount; ++i) {
-    size_t slot = keywordHash(kKeywords[i]) & (kSlotCount - 1);
-    while (slots[slot] != 0) slot = (slot + 1) & (kSlotCount - 1);
-    slots[slot] = static_cast<uint8_t>(i + 1);
-  }
-  return slots;
-}
-
-constexpr std::array<uint8_t, kSlotCount> kKeywordSlots = makeKeywordSlots();
-
-// The position of the exact keyword, or -1.
-int keywordPosition(std::string_view text) {
-  if (text.size() < kShortestKeyword || text.size() > kLongestKeyword) return -1;
-  for (size_t slot = keywordHash(text) & (kSlotCount - 1); kKeywordSlots[slot] != 0;
-       slot = (slot + 1) & (kSlotCount - 1)) {
-    const size_t i = kKeywordSlots[slot] - 1u;
-    if (kKeywords[i] == text) return static_cast<int>(i);
-  }
-  return -1;
-}
+constexpr NameTable<kKeywordCount> kKeywords(makeKeywordList());
 
 int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -400,7 +341,7 @@ std::string ColorTable::systemColorText(int32_t index) {
 }
 
 const std::string* ColorTable::find(std::string_view keyword) const {
-  const int position = keywordPosition(keyword);
+  const int position = kKeywords.find(keyword);
   return position < 0 ? nullptr : &texts[static_cast<size_t>(position)];
 }
 

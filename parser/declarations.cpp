@@ -230,7 +230,7 @@ void addDeclarationBlock(DeclarationList& list, std::string_view block) {
 void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value) {
   const int16_t id = propertyIdOf(name);
   switch (id) {
-    case -1: return;
+    case kNoProperty: return;
     case kPropBackground: expandBackground(list, value); return;
     case kPropBorder: expandBorder(list, value); return;
     case kPropBorderBottom: expandBorderSide(list, "bottom", value); return;

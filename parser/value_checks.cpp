@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 #include "model/color.h"
@@ -41,7 +42,6 @@ constexpr std::string_view kBorderStyles[] = {"none",   "hidden", "dotted", "das
 constexpr std::string_view kBorderWidths[] = {"thin", "medium", "thick"};
 constexpr std::string_view kFontSizes[] = {"xx-small", "x-small", "small",   "medium",
                                            "large",    "x-large", "xx-large"};
-constexpr Keywords kNone{};
 
 constexpr std::string_view kBackgroundAttachment[] = {"fixed", "scroll"};
 constexpr std::string_view kBorderCollapse[] = {"collapse", "separate"};
@@ -90,120 +90,60 @@ constexpr std::string_view kVisibility[] = {"hidden", "visible", "collapse"};
 constexpr std::string_view kWhiteSpace[] = {"normal", "nowrap", "pre"};
 
 struct PropertyRule {
-  std::string_view name;  // the property of this id, for reading against the table
   RuleKind kind;
-  Keywords keywords;
+  Keywords keywords{};  // for Keywords and KeywordsOrLength
 };
 
-using R = RuleKind;
+// The value rules that model/property_list.h names, one per way of judging.
+namespace rules {
+constexpr PropertyRule Never{RuleKind::Never};
+constexpr PropertyRule Any{RuleKind::Any};
+constexpr PropertyRule NonEmpty{RuleKind::NonEmpty};
+constexpr PropertyRule Color{RuleKind::Color};
+constexpr PropertyRule ColorOrInvert{RuleKind::ColorOrInvert};
+constexpr PropertyRule BorderStyle{RuleKind::BorderStyle};
+constexpr PropertyRule BorderWidth{RuleKind::BorderWidth};
+constexpr PropertyRule Length{RuleKind::Length};
+constexpr PropertyRule AutoOrLength{RuleKind::AutoOrLength};
+constexpr PropertyRule NormalOrLength{RuleKind::NormalOrLength};
+constexpr PropertyRule FontSize{RuleKind::FontSize};
+constexpr PropertyRule Digits{RuleKind::Digits};
+constexpr PropertyRule Number{RuleKind::Number};
+constexpr PropertyRule IntegerOrAuto{RuleKind::IntegerOrAuto};
+constexpr PropertyRule Attachment{RuleKind::Keywords, kBackgroundAttachment};
+constexpr PropertyRule BorderCollapse{RuleKind::Keywords, kBorderCollapse};
+constexpr PropertyRule CaptionSide{RuleKind::Keywords, kCaptionSide};
+constexpr PropertyRule Clear{RuleKind::Keywords, kClear};
+constexpr PropertyRule Direction{RuleKind::Keywords, kDirection};
+constexpr PropertyRule Display{RuleKind::Keywords, kDisplay};
+constexpr PropertyRule EmptyCells{RuleKind::Keywords, kEmptyCells};
+constexpr PropertyRule Float{RuleKind::Keywords, kFloat};
+constexpr PropertyRule FontStyle{RuleKind::Keywords, kFontStyle};
+constexpr PropertyRule FontVariant{RuleKind::Keywords, kFontVariant};
+constexpr PropertyRule FontWeight{RuleKind::Keywords, kFontWeight};
+constexpr PropertyRule ListStylePosition{RuleKind::Keywords, kListStylePosition};
+constexpr PropertyRule ListStyleType{RuleKind::Keywords, kListStyleType};
+constexpr PropertyRule Overflow{RuleKind::Keywords, kOverflow};
+constexpr PropertyRule PageBreak{RuleKind::Keywords, kPageBreak};
+constexpr PropertyRule PageBreakInside{RuleKind::Keywords, kPageBreakInside};
+constexpr PropertyRule Position{RuleKind::Keywords, kPosition};
+constexpr PropertyRule TableLayout{RuleKind::Keywords, kTableLayout};
+constexpr PropertyRule TextAlign{RuleKind::Keywords, kTextAlign};
+constexpr PropertyRule TextTransform{RuleKind::Keywords, kTextTransform};
+constexpr PropertyRule UnicodeBidi{RuleKind::Keywords, kUnicodeBidi};
+constexpr PropertyRule VerticalAlign{RuleKind::KeywordsOrLength, kVerticalAlign};
+constexpr PropertyRule Visibility{RuleKind::Keywords, kVisibility};
+constexpr PropertyRule WhiteSpace{RuleKind::Keywords, kWhiteSpace};
+}  // namespace rules
 
 // One rule per property id, in id order.
-constexpr std::array<PropertyRule, 104> kRules = {{
-    {"background", R::Never, kNone},  // 0
-    {"background-attachment", R::Keywords, kBackgroundAttachment},
-    {"background-color", R::Color, kNone},
-    {"background-image", R::Never, kNone},
-    {"background-position", R::Never, kNone},
-    {"background-repeat", R::Never, kNone},  // 5
-    {"border", R::Never, kNone},
-    {"border-bottom", R::Never, kNone},
-    {"border-bottom-color", R::Color, kNone},
-    {"border-bottom-style", R::BorderStyle, kNone},
-    {"border-bottom-width", R::BorderWidth, kNone},  // 10
-    {"border-collapse", R::Keywords, kBorderCollapse},
-    {"border-color", R::Never, kNone},
-    {"border-left", R::Never, kNone},
-    {"border-left-color", R::Color, kNone},
-    {"border-left-style", R::BorderStyle, kNone},  // 15
-    {"border-left-width", R::BorderWidth, kNone},
-    {"border-right", R::Never, kNone},
-    {"border-right-color", R::Color, kNone},
-    {"border-right-style", R::BorderStyle, kNone},
-    {"border-right-width", R::BorderWidth, kNone},  // 20
-    {"border-spacing", R::Length, kNone},
-    {"border-style", R::Never, kNone},
-    {"border-top", R::Never, kNone},
-    {"border-top-color", R::Color, kNone},
-    {"border-top-style", R::BorderStyle, kNone},  // 25
-    {"border-top-width", R::BorderWidth, kNone},
-    {"border-width", R::Never, kNone},
-    {"bottom", R::AutoOrLength, kNone},
-    {"caption-side", R::Keywords, kCaptionSide},
-    {"clear", R::Keywords, kClear},  // 30
-    {"clip", R::Never, kNone},
-    {"color", R::Color, kNone},
-    {"content", R::Never, kNone},
-    {"counter-increment", R::Never, kNone},
-    {"counter-reset", R::Never, kNone},  // 35
-    {"cursor", R::Never, kNone},
-    {"direction", R::Keywords, kDirection},
-    {"display", R::Keywords, kDisplay},
-    {"empty-cells", R::Keywords, kEmptyCells},
-    {"float", R::Keywords, kFloat},  // 40
-    {"font", R::Never, kNone},
-    {"font-family", R::Any, kNone},
-    {"font-size", R::FontSize, kNone},
-    {"font-size-adjust", R::Never, kNone},
-    {"font-stretch", R::Never, kNone},  // 45
-    {"font-style", R::Keywords, kFontStyle},
-    {"font-variant", R::Keywords, kFontVariant},
-    {"font-variant-caps", R::Keywords, kFontVariant},
-    {"font-weight", R::Keywords, kFontWeight},
-    {"height", R::AutoOrLength, kNone},  // 50
-    {"left", R::AutoOrLength, kNone},
-    {"letter-spacing", R::NormalOrLength, kNone},
-    {"line-height", R::NormalOrLength, kNone},
-    {"list-style", R::Never, kNone},
-    {"list-style-image", R::Never, kNone},  // 55
-    {"list-style-position", R::Keywords, kListStylePosition},
-    {"list-style-type", R::Keywords, kListStyleType},
-    {"margin", R::Never, kNone},
-    {"margin-bottom", R::Length, kNone},
-    {"margin-left", R::Length, kNone},  // 60
-    {"margin-right", R::Length, kNone},
-    {"margin-top", R::Length, kNone},
-    {"marker-offset", R::Never, kNone},
-    {"max-height", R::Length, kNone},
-    {"max-width", R::Length, kNone},  // 65
-    {"min-height", R::Length, kNone},
-    {"min-width", R::Length, kNone},
-    {"opacity", R::Number, kNone},
-    {"orphans", R::Digits, kNone},
-    {"outline", R::Never, kNone},  // 70
-    {"outline-color", R::ColorOrInvert, kNone},
-    {"outline-style", R::BorderStyle, kNone},
-    {"outline-width", R::BorderWidth, kNone},
-    {"overflow", R::Keywords, kOverflow},
-    {"padding", R::Never, kNone},  // 75
-    {"padding-bottom", R::Length, kNone},
-    {"padding-left", R::Length, kNone},
-    {"padding-right", R::Length, kNone},
-    {"padding-top", R::Length, kNone},
-    {"page", R::Never, kNone},  // 80
-    {"page-break-after", R::Keywords, kPageBreak},
-    {"page-break-before", R::Keywords, kPageBreak},
-    {"page-break-inside", R::Keywords, kPageBreakInside},
-    {"position", R::Keywords, kPosition},
-    {"quotes", R::NonEmpty, kNone},  // 85
-    {"right", R::AutoOrLength, kNone},
-    {"size", R::Never, kNone},
-    {"table-layout", R::Keywords, kTableLayout},
-    {"text-align", R::Keywords, kTextAlign},
-    {"text-decoration", R::Any, kNone},  // 90
-    {"text-decoration-color", R::Color, kNone},
-    {"text-indent", R::Length, kNone},
-    {"text-shadow", R::Never, kNone},
-    {"text-transform", R::Keywords, kTextTransform},
-    {"top", R::AutoOrLength, kNone},  // 95
-    {"unicode-bidi", R::Keywords, kUnicodeBidi},
-    {"vertical-align", R::KeywordsOrLength, kVerticalAlign},
-    {"visibility", R::Keywords, kVisibility},
-    {"white-space", R::Keywords, kWhiteSpace},
-    {"widows", R::Digits, kNone},  // 100
-    {"width", R::Length, kNone},
-    {"word-spacing", R::NormalOrLength, kNone},
-    {"z-index", R::IntegerOrAuto, kNone},  // 103
-}};
+constexpr PropertyRule kRules[] = {
+#define CSSFILTER_PROPERTY(constant, name, initialValue, inherited, valueRule) rules::valueRule,
+#include "model/property_list.h"
+};
+static_assert(std::size(kRules) == kPropertyCount);
+
+using R = RuleKind;
 
 constexpr bool isLowerCase(std::string_view keyword) {
   for (char c : keyword)
@@ -358,14 +298,14 @@ bool judge(const PropertyRule& rule, std::string_view v) {
 }  // namespace
 
 bool isValidValue(int16_t propertyId, std::string_view value) {
-  if (propertyId < 0 || propertyId >= static_cast<int16_t>(kRules.size())) return false;
+  if (propertyId < 0 || static_cast<size_t>(propertyId) >= kPropertyCount) return false;
   return judge(kRules[static_cast<size_t>(propertyId)], value);
 }
 
 bool haveSameValueRule(std::span<const int16_t> propertyIds) {
   const PropertyRule* first = nullptr;
   for (int16_t id : propertyIds) {
-    if (id < 0 || id >= static_cast<int16_t>(kRules.size())) return false;
+    if (id < 0 || static_cast<size_t>(id) >= kPropertyCount) return false;
     const PropertyRule& rule = kRules[static_cast<size_t>(id)];
     if (first == nullptr) first = &rule;
     if (rule.kind != first->kind || rule.keywords.data() != first->keywords.data() ||

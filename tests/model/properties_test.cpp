@@ -298,6 +298,13 @@ const char* const kKeywordNames[] = {
 };
 static_assert(std::size(kKeywordNames) == kValueKeywordCount);
 
+std::string upperCased(const char* text) {
+  std::string upper = text;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
 TEST(PropertyTableTest, EveryNameMapsToItsIdAndBack) {
   for (size_t id = 0; id < kPropertyCount; ++id) {
     const char* name = kPropertyNames[id];
@@ -307,6 +314,10 @@ TEST(PropertyTableTest, EveryNameMapsToItsIdAndBack) {
     EXPECT_EQ(entry->id, static_cast<int32_t>(id)) << name;
     ASSERT_NE(propertyName(static_cast<int16_t>(id)), nullptr);
     EXPECT_STREQ(propertyName(static_cast<int16_t>(id)), name);
+    // Only lookupProperty folds case.
+    const std::string upper = upperCased(name);
+    EXPECT_EQ(lookupProperty(upper.c_str()), static_cast<int16_t>(id)) << upper;
+    EXPECT_EQ(findPropertyEntry(upper.c_str(), upper.size()), nullptr) << upper;
   }
 }
 
@@ -319,7 +330,29 @@ TEST(ValueKeywordTableTest, EveryKeywordMapsToItsIdAndBack) {
     ASSERT_NE(entry, nullptr) << name;
     EXPECT_EQ(entry->id, id) << name;
     EXPECT_STREQ(entry->name, name);
+    const std::string upper = upperCased(name);
+    if (upper != name) {
+      EXPECT_EQ(lookupValueKeyword(upper.c_str()), -1) << upper;
+    }
   }
+}
+
+// Texts shorter than the shortest name or longer than the longest are
+// refused before any name is compared, even when their bytes begin a name.
+TEST(PropertyLookupTest, LengthsOutsideTheNamesMiss) {
+  const std::string longest = "text-decoration-color";  // 21 bytes, a property
+  const std::string keyword = "decimal-leading-zero";   // 20 bytes, a keyword
+  for (size_t length = 0; length < 3; ++length) {
+    EXPECT_EQ(findPropertyEntry(longest.c_str(), length), nullptr) << length;
+    EXPECT_EQ(findValueKeywordEntry(keyword.c_str(), length), nullptr) << length;
+    EXPECT_EQ(lookupPropertyName(std::string_view("top", length)), -1) << length;
+    EXPECT_EQ(lookupValueKeyword(std::string_view("pre", length)), -1) << length;
+  }
+  EXPECT_NE(findPropertyEntry(longest.c_str(), longest.size()), nullptr);
+  EXPECT_EQ(lookupPropertyName(longest + "-"), -1);
+  EXPECT_NE(findValueKeywordEntry(keyword.c_str(), keyword.size()), nullptr);
+  EXPECT_EQ(lookupValueKeyword(keyword + "s"), -1);
+  EXPECT_EQ(lookupProperty(std::string(300, 'a').c_str()), -1);
 }
 
 // A name with any one byte changed is no longer that name (the lookups
