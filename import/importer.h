@@ -14,7 +14,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -134,11 +133,6 @@ class CssImporter {
   // Puts a style sheet built elsewhere in place of parseText() (tests build
   // sheets by hand).
   void setStylesheet(std::unique_ptr<Stylesheet> sheet);
-  // How names are looked up: Indexed (the default) finds a style's rules
-  // through the style sheet's index and a written name in a hash set; Scan
-  // asks every rule and walks every record written. Both give the same
-  // result block; tests hold the one against the other.
-  void setLookup(RuleLookup lookup);
 
   // Work buffer and result block.
   void append(const void* data, uint32_t n);
@@ -154,13 +148,12 @@ class CssImporter {
   // the name has none.
   bool resolveStyle();
   // The declarations of every rule that selects selectorText, in rule
-  // order, with their property ids alongside: gathered once per selector
-  // text, as several steps walk them.
+  // order, with their property ids alongside: the group of the text.
   struct StyleEntries {
     std::span<const int16_t> ids;
     std::span<const Declaration* const> declarations;
   };
-  const StyleEntries& currentEntries() const;
+  const StyleEntries& currentEntries() const { return entries; }
   std::string_view valueText(int16_t propertyId) const;
   int32_t valueKeyword(int16_t propertyId) const;
   void writeMeasure(int32_t value, uint32_t attributeId, uint32_t unit);
@@ -219,24 +212,15 @@ class CssImporter {
   void decodeWideText(bool bigEndian);
   StyleRecordView recordTemplate() { return StyleRecordView(recordFixed); }
 
-  // The groups of the sheet, made on the first call.
-  const DeclarationGroups& declarationGroups();
-  // importSelector for a selector of the sheet whose text is that of
-  // `group` (kNoGroup: no selector of the sheet has it).
+  // The groups of the sheet, with a mark per group for the texts imported.
+  const DeclarationGroups& sheetGroups();
+  // Makes `selector`, whose text is that of `group` (kNoGroup: of no
+  // selector of the sheet), the current one and imports it.
   void importSelectorOfGroup(const Selector& selector, uint32_t group);
   // The record of selectorText, the first time that the text comes.
   void importNewText(int selectorType);
-  // Makes the entries of `group` the gathered ones, for selectorText.
-  void gatherGroup(uint32_t group) const;
-  // Asks the style sheet for the declarations of selectorText.
-  void gatherFromSheet() const;
-  // Drops the groups and what was gathered, for a new style sheet.
+  // Drops what views the style sheet, for a new one.
   void forgetSheetViews();
-
-  // The records in work-buffer order from `begin`: whether one of the first
-  // `limit` of them carries the current name; `compared` counts those seen.
-  bool findName(const uint8_t* begin, std::size_t size, uint32_t limit, uint32_t& compared) const;
-  bool styleExistsInRecords();
   // Grows the result block to hold at least `size` bytes.
   void reserveResult(uint64_t size);
 
@@ -253,17 +237,12 @@ class CssImporter {
   uint8_t recordFixed[StyleRecord::kFixedPartSize] = {};
   uint8_t attributeHeader[16] = {};
   std::unique_ptr<Stylesheet> stylesheet;
-  RuleLookup lookup = RuleLookup::Indexed;
   // The record name bytes of every record begun, for styleExists.
   TextNumbering writtenNames;
-  // The declarations of every selector text of the sheet, made when the
-  // indexed lookup first needs them (the sheet does not change meanwhile).
-  std::unique_ptr<DeclarationGroups> groups;
-  // The selector texts imported so far: a mark per group, and the set for
-  // a text that no group holds. A text that comes again has had its turn
-  // (it got its record, or none can describe it).
+  // A mark per group of the sheet for the selector texts imported so far:
+  // a text that comes again has had its turn (it got its record, or none
+  // can describe it).
   std::vector<uint8_t> groupImported;
-  std::unordered_set<std::string> importedTexts;
   uint32_t resultCapacity = 0;  // bytes of resultBlock; totalSize of them are used
   std::unique_ptr<char[]> ansiText;
   std::unique_ptr<uint8_t[]> workBuffer;
@@ -276,20 +255,15 @@ class CssImporter {
   std::string nameBytes;  // selectorTextWide as the record stores it, little-endian
   uint32_t nameSize = 0;
   // The current style: per property id, the value of its last declaration
-  // among the rules of the name (null for none), taken from the gathered
-  // declarations, which the style sheet owns. Read only while styleResolved.
+  // among the rules of the name (null for none), taken from `entries`,
+  // whose declarations the style sheet owns. Read only while styleResolved.
   std::array<const std::string_view*, kPropertyCount> styleValues{};
   bool styleResolved = false;
   bool tableLike = false;
   mutable RecentReadings<ColorReading> recentColors;
   mutable RecentReadings<int32_t> recentWidths;
   RecentReadings<FaceReading, 8> recentFaces;  // a sheet uses a few families again and again
-  mutable StyleEntries gatheredEntries;
-  mutable std::string gatheredFor;  // the selector text they belong to
-  mutable bool gathered = false;
-  // What gatheredEntries views when the style sheet gathered them.
-  mutable std::vector<const Declaration*> gatheredDeclarations;
-  mutable std::vector<int16_t> gatheredIds;
+  StyleEntries entries;                        // of the current selector text
 
   friend class ResultLock;
 };

@@ -76,33 +76,24 @@ void writeLittleEndianBytes(const std::u16string& wide, std::string& bytes) {
 
 void CssImporter::importSelector(const Selector* selector) {
   if (selector == nullptr) return;
-  if (lookup == RuleLookup::Scan) {
-    // Every selector in turn; the name test finds the texts that come again.
-    selectorText = selector->text();
-    importNewText(selector->type());
-    return;
-  }
-  importSelectorOfGroup(*selector, declarationGroups().find(selector->text()));
+  importSelectorOfGroup(*selector, sheetGroups().find(selector->text()));
 }
 
-const DeclarationGroups& CssImporter::declarationGroups() {
-  if (!groups) {
-    groups = std::make_unique<DeclarationGroups>(stylesheet->groupDeclarations());
-    groupImported.assign(groups->groupCount(), 0);
-  }
-  return *groups;
+const DeclarationGroups& CssImporter::sheetGroups() {
+  const DeclarationGroups& groups = stylesheet->declarationGroups();
+  groupImported.resize(groups.groupCount(), 0);
+  return groups;
 }
 
 void CssImporter::importSelectorOfGroup(const Selector& selector, uint32_t group) {
   selectorText = selector.text();
   // Spares the conversion and the name test for the many repeated texts.
-  if (group == DeclarationGroups::kNoGroup) {
-    if (!importedTexts.insert(selectorText).second) return;
-  } else {
+  if (group != DeclarationGroups::kNoGroup) {
     if (groupImported[group]) return;
     groupImported[group] = 1;
   }
-  gatherGroup(group);
+  const DeclarationGroups& groups = stylesheet->declarationGroups();
+  entries = {groups.ids(group), groups.declarations(group)};
   importNewText(selector.type());
 }
 
@@ -127,10 +118,8 @@ void CssImporter::beginRecord() {
   recordStart = workUsed;
   recordBytes = 0;
   ++listHeader.recordCount;
-  if (lookup != RuleLookup::Scan) {
-    bool added = false;
-    writtenNames.add(nameBytes, added);
-  }
+  bool added = false;
+  writtenNames.add(nameBytes, added);
 
   StyleRecordView fixed = recordTemplate();
   fixed.setImportDefaults();
@@ -171,33 +160,6 @@ void CssImporter::applyDeclarations() {
     fixed.setListSettingA(1);
     fixed.setParaFlags(fixed.paraFlags() | ParaAttributeFlags::ListSettingA);
   }
-}
-
-const CssImporter::StyleEntries& CssImporter::currentEntries() const {
-  if (!gathered || gatheredFor != selectorText) {
-    if (groups && lookup != RuleLookup::Scan) {
-      gatherGroup(groups->find(selectorText));
-    } else {
-      gatherFromSheet();
-    }
-  }
-  return gatheredEntries;
-}
-
-void CssImporter::gatherGroup(uint32_t group) const {
-  gatheredEntries = {groups->ids(group), groups->declarations(group)};
-  gatheredFor = selectorText;
-  gathered = true;
-}
-
-void CssImporter::gatherFromSheet() const {
-  gatheredDeclarations = stylesheet->getDeclarations(selectorText.c_str());
-  gatheredIds.resize(gatheredDeclarations.size());
-  for (std::size_t i = 0; i < gatheredDeclarations.size(); ++i)
-    gatheredIds[i] = gatheredDeclarations[i]->id();
-  gatheredEntries = {gatheredIds, gatheredDeclarations};
-  gatheredFor = selectorText;
-  gathered = true;
 }
 
 bool CssImporter::resolveStyle() {

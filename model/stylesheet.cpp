@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "model/factory.h"
-#include "model/prefetch.h"
 #include "model/properties.h"
 #include "model/selector.h"
 
@@ -61,64 +59,14 @@ void addMatchedTexts(const Selector& selector, Add add) {
   }
 }
 
-// A rule is reached through a chain of pointers that lead anywhere in
-// memory: the rule, its two lists, their elements, a selector's text. For a
-// walk over the rules in document order, each link is fetched a few rules
-// ahead of the walk, from what the link before brought in.
-void prefetchAhead(const std::vector<Rule*>& rules, std::size_t i) {
-  const std::size_t n = rules.size();
-  if (i + 8 < n) prefetch(rules[i + 8]);
-  if (i + 4 < n && rules[i + 4]) {
-    prefetch(rules[i + 4]->selectors.data());
-    prefetch(rules[i + 4]->declarations.data());
-  }
-  if (i + 2 < n && rules[i + 2]) {
-    for (const Selector* selector : rules[i + 2]->selectors) prefetch(selector);
-    for (const Declaration* declaration : rules[i + 2]->declarations) prefetch(declaration);
-  }
-  if (i + 1 < n && rules[i + 1]) {
-    for (const Selector* selector : rules[i + 1]->selectors) {
-      if (selector) prefetch(selector->text().data());
-    }
-  }
-}
-
 }  // namespace
 
-void Stylesheet::indexNewRules() const {
-  for (std::size_t i = indexedRuleCount; i < rules.size(); ++i) {
-    if (!rules[i]) continue;
-    for (const Selector* selector : rules[i]->selectors) {
-      if (!selector) continue;
-      addMatchedTexts(*selector, [&](std::string_view text) {
-        std::vector<std::size_t>& positions = ruleIndex[text];
-        // A rule that matches a text through two selectors counts once.
-        if (positions.empty() || positions.back() != i) positions.push_back(i);
-      });
-    }
+const DeclarationGroups& Stylesheet::declarationGroups() {
+  if (!groups_ || groupedRuleCount_ != rules.size()) {
+    groups_.emplace(rules);
+    groupedRuleCount_ = rules.size();
   }
-  indexedRuleCount = rules.size();
-}
-
-const std::vector<std::size_t>* Stylesheet::indexedRules(std::string_view name) const {
-  if (indexedRuleCount != rules.size()) indexNewRules();
-  const auto found = ruleIndex.find(name);
-  return found == ruleIndex.end() ? nullptr : &found->second;
-}
-
-template <class Visit>
-void Stylesheet::forEachMatchingRule(std::string_view name, Visit visit) const {
-  if (ruleLookup == RuleLookup::Scan) {
-    const SimpleSelector query(name);
-    for (const Rule* rule : rules) {
-      if (rule && rule->matches(&query)) visit(*rule);
-    }
-    return;
-  }
-  // The index holds exactly the texts that each selector matches.
-  if (const std::vector<std::size_t>* positions = indexedRules(name)) {
-    for (const std::size_t i : *positions) visit(*rules[i]);
-  }
+  return *groups_;
 }
 
 const ResolvedStyle* Stylesheet::getStyle(const char* name) {
@@ -129,33 +77,23 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
 
   auto style = std::make_unique<ResolvedStyle>();
   style->name = key;
-  if (ruleLookup == RuleLookup::Scan) {
-    forEachMatchingRule(key, [&](const Rule& rule) {
-      for (const Declaration* declaration : rule.declarations) {
-        if (!declaration) continue;
-        const DeclarationPair pair = declaration->get();
-        style->values[pair.first] = pair.second;
-      }
-    });
-  } else if (const std::vector<std::size_t>* positions = indexedRules(key)) {
-    // The last declaration of a property wins: walking from the last one
-    // back, the first value met for a property is kept, and every value is
-    // copied once instead of once per declaration. Ids of the property
-    // table are marked off in a bitmap, which spares a map search for every
-    // later declaration of a property already kept.
-    std::bitset<kPropertyCount> kept;
-    for (auto i = positions->rbegin(); i != positions->rend(); ++i) {
-      const DeclarationList& declarations = rules[*i]->declarations;
-      for (auto d = declarations.rbegin(); d != declarations.rend(); ++d) {
-        if (!*d) continue;
-        const int16_t id = (*d)->id();
-        if (id >= 0 && static_cast<std::size_t>(id) < kPropertyCount) {
-          if (kept[static_cast<std::size_t>(id)]) continue;
-          kept.set(static_cast<std::size_t>(id));
-        }
-        style->values.try_emplace(id, (*d)->value());
-      }
+  const DeclarationGroups& groups = declarationGroups();
+  const uint32_t group = groups.find(key);
+  const std::span<const Declaration* const> declarations = groups.declarations(group);
+  const std::span<const int16_t> ids = groups.ids(group);
+  // The last declaration of a property wins: walking from the last one
+  // back, the first value met for a property is kept, and every value is
+  // copied once. Ids of the property table are marked off in a bitmap,
+  // which spares a map search for every later declaration of a property
+  // already kept.
+  std::bitset<kPropertyCount> kept;
+  for (std::size_t n = ids.size(); n-- > 0;) {
+    const int16_t id = ids[n];
+    if (id >= 0 && static_cast<std::size_t>(id) < kPropertyCount) {
+      if (kept[static_cast<std::size_t>(id)]) continue;
+      kept.set(static_cast<std::size_t>(id));
     }
+    style->values.try_emplace(id, declarations[n]->value());
   }
   // Cached only once the merge is complete.
   const ResolvedStyle* result = style.get();
@@ -163,98 +101,79 @@ const ResolvedStyle* Stylesheet::getStyle(const char* name) {
   return result;
 }
 
-std::vector<const Declaration*> Stylesheet::getDeclarations(const char* name) const {
-  std::vector<const Declaration*> found;
-  const std::string key(name ? name : "");
-  const auto addAll = [&](const Rule& rule) {
-    for (const Declaration* declaration : rule.declarations) {
-      if (declaration) found.push_back(declaration);
-    }
-  };
-  if (ruleLookup == RuleLookup::Scan) {
-    forEachMatchingRule(key, addAll);
-    return found;
-  }
-  if (const std::vector<std::size_t>* positions = indexedRules(key)) {
-    // Sized once: the import asks for the declarations of every style.
-    std::size_t count = 0;
-    for (const std::size_t i : *positions) count += rules[i]->declarations.size();
-    found.reserve(count);
-    for (const std::size_t i : *positions) addAll(*rules[i]);
-  }
-  return found;
+std::vector<const Declaration*> Stylesheet::getDeclarations(const char* name) {
+  const DeclarationGroups& groups = declarationGroups();
+  const std::span<const Declaration* const> found =
+      groups.declarations(groups.find(name ? name : ""));
+  return std::vector<const Declaration*>(found.begin(), found.end());
 }
 
 std::string_view TextNumbering::textOf(uint32_t number) const {
-  const std::size_t start = number == 0 ? 0 : ends[number - 1];
-  return std::string_view(texts).substr(start, ends[number] - start);
+  const std::size_t start = number == 0 ? 0 : ends_[number - 1];
+  return std::string_view(texts_).substr(start, ends_[number] - start);
 }
 
 std::size_t TextNumbering::slotOf(uint32_t hash, std::string_view text) const {
-  const std::size_t mask = slots.size() - 1;
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots[i];
+    const Slot& slot = slots_[i];
     if (slot.number == kNone || (slot.hash == hash && textOf(slot.number) == text)) return i;
   }
 }
 
 void TextNumbering::rehash(std::size_t slotCount) {
   std::vector<Slot> old(slotCount, Slot{0, kNone});
-  old.swap(slots);
-  const std::size_t mask = slots.size() - 1;
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.number == kNone) continue;
     std::size_t i = slot.hash & mask;
-    while (slots[i].number != kNone) i = (i + 1) & mask;
-    slots[i] = slot;
+    while (slots_[i].number != kNone) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
 }
 
 void TextNumbering::reserve(std::size_t count) {
   std::size_t slotCount = 16;
   while (slotCount / 2 < count) slotCount *= 2;
-  if (slotCount > slots.size()) rehash(slotCount);
+  if (slotCount > slots_.size()) rehash(slotCount);
 }
 
 uint32_t TextNumbering::add(std::string_view text, bool& added) {
-  if (ends.size() >= kNone) throw std::length_error("too many texts");
-  if ((ends.size() + 1) * 2 > slots.size()) rehash(slots.empty() ? 16 : slots.size() * 2);
+  if (ends_.size() >= kNone) throw std::length_error("too many texts_");
+  if ((ends_.size() + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
   const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(text));
-  Slot& slot = slots[slotOf(hash, text)];
+  Slot& slot = slots_[slotOf(hash, text)];
   added = slot.number == kNone;
   if (added) {
-    texts.append(text);
-    ends.push_back(texts.size());
-    slot = Slot{hash, static_cast<uint32_t>(ends.size() - 1)};
+    texts_.append(text);
+    ends_.push_back(texts_.size());
+    slot = Slot{hash, static_cast<uint32_t>(ends_.size() - 1)};
   }
   return slot.number;
 }
 
 uint32_t TextNumbering::find(std::string_view text) const {
-  if (slots.empty()) return kNone;
-  return slots[slotOf(static_cast<uint32_t>(std::hash<std::string_view>{}(text)), text)].number;
+  if (slots_.empty()) return kNone;
+  return slots_[slotOf(static_cast<uint32_t>(std::hash<std::string_view>{}(text)), text)].number;
 }
-
-uint32_t DeclarationGroups::find(std::string_view text) const { return groupOfText.find(text); }
 
 std::span<const Declaration* const> DeclarationGroups::declarations(uint32_t group) const {
   if (group >= groupCount()) return {};
-  return std::span<const Declaration* const>(entryDeclarations)
-      .subspan(starts[group], starts[group + 1] - starts[group]);
+  return std::span<const Declaration* const>(entryDeclarations_)
+      .subspan(starts_[group], starts_[group + 1] - starts_[group]);
 }
 
 std::span<const int16_t> DeclarationGroups::ids(uint32_t group) const {
   if (group >= groupCount()) return {};
-  return std::span<const int16_t>(entryIds).subspan(starts[group],
-                                                    starts[group + 1] - starts[group]);
+  return std::span<const int16_t>(entryIds_).subspan(starts_[group],
+                                                     starts_[group + 1] - starts_[group]);
 }
 
-DeclarationGroups Stylesheet::groupDeclarations() const {
-  DeclarationGroups groups;
+DeclarationGroups::DeclarationGroups(std::span<Rule* const> rules) {
   // First pass, over the rules in document order: every declaration with
   // its id, in that order; the group of every text that a selector matches;
-  // and which rules go into which group (each rule once per group, as in
-  // the index).
+  // and which rules go into which group (each rule once per group).
   std::vector<const Declaration*> sheetDeclarations;
   std::vector<int16_t> sheetIds;
   struct Member {
@@ -280,11 +199,10 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
   sheetIds.reserve(declarationCount);
   members.reserve(selectorCount);
   tallies.reserve(selectorCount);
-  groups.selectorOrder.reserve(selectorCount);
-  groups.groupOfSelector.reserve(selectorCount);
-  groups.groupOfText.reserve(rules.size());
+  selectorOrder_.reserve(selectorCount);
+  groupOfSelector_.reserve(selectorCount);
+  groupOfText_.reserve(rules.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
-    prefetchAhead(rules, i);
     const Rule* rule = rules[i];
     if (!rule) continue;
     const std::size_t first = sheetDeclarations.size();
@@ -296,13 +214,13 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
     const std::size_t count = sheetDeclarations.size() - first;
     for (const Selector* selector : rule->selectors) {
       if (!selector) continue;
-      groups.selectorOrder.push_back(selector);
+      selectorOrder_.push_back(selector);
       bool ownText = true;  // the first text added is the selector's own
       addMatchedTexts(*selector, [&](std::string_view text) {
         bool added = false;
-        const uint32_t group = groups.groupOfText.add(text, added);
+        const uint32_t group = groupOfText_.add(text, added);
         if (added) tallies.push_back({0, i});
-        if (ownText) groups.groupOfSelector.push_back(group);
+        if (ownText) groupOfSelector_.push_back(group);
         ownText = false;
         // A rule that matches a text through two selectors counts once.
         Tally& tally = tallies[group];
@@ -316,27 +234,26 @@ DeclarationGroups Stylesheet::groupDeclarations() const {
 
   // Second pass: each group's declarations in rule order, copied from the
   // first pass's lists, so that no rule is read again.
-  groups.starts.resize(tallies.size() + 1);
+  starts_.resize(tallies.size() + 1);
   std::size_t total = 0;
   for (std::size_t g = 0; g < tallies.size(); ++g) {
-    groups.starts[g] = total;
+    starts_[g] = total;
     total += tallies[g].size;
-    tallies[g].size = groups.starts[g];  // from here on: the group's next free entry
+    tallies[g].size = starts_[g];  // from here on: the group's next free entry
   }
-  groups.starts[tallies.size()] = total;
-  groups.entryDeclarations.resize(total);
-  groups.entryIds.resize(total);
+  starts_[tallies.size()] = total;
+  entryDeclarations_.resize(total);
+  entryIds_.resize(total);
   for (const Member& member : members) {
     std::size_t& at = tallies[member.group].size;
     const auto from = static_cast<std::ptrdiff_t>(member.first);
     const auto to = static_cast<std::ptrdiff_t>(member.first + member.count);
     std::copy(sheetDeclarations.begin() + from, sheetDeclarations.begin() + to,
-              groups.entryDeclarations.begin() + static_cast<std::ptrdiff_t>(at));
+              entryDeclarations_.begin() + static_cast<std::ptrdiff_t>(at));
     std::copy(sheetIds.begin() + from, sheetIds.begin() + to,
-              groups.entryIds.begin() + static_cast<std::ptrdiff_t>(at));
+              entryIds_.begin() + static_cast<std::ptrdiff_t>(at));
     at += member.count;
   }
-  return groups;
 }
 
 void Stylesheet::clearStyleCache() {

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/arena.h"
@@ -44,12 +44,6 @@ class StylesheetItem {
   virtual ~StylesheetItem();
 };
 
-// How a style sheet finds the rules that a style name selects.
-enum class RuleLookup {
-  Indexed,  // through an index of selector texts, built once for the rules added
-  Scan,     // by asking every rule (the reference the index is tested against)
-};
-
 // Numbers distinct texts 0, 1, 2, ... in the order in which they are first
 // added, and finds a text's number. The texts are copied one after another
 // into one block, and an open-addressing table holds each one's hash and
@@ -63,7 +57,7 @@ class TextNumbering {
   uint32_t add(std::string_view text, bool& added);
   // The number of `text`, or kNone.
   uint32_t find(std::string_view text) const;
-  std::size_t size() const { return ends.size(); }
+  std::size_t size() const { return ends_.size(); }
   // Room for `count` texts without growing the table.
   void reserve(std::size_t count);
 
@@ -77,45 +71,45 @@ class TextNumbering {
   std::size_t slotOf(uint32_t hash, std::string_view text) const;
   void rehash(std::size_t slotCount);
 
-  std::vector<Slot> slots;  // a power of two of them, at most half in use
-  std::string texts;
-  std::vector<std::size_t> ends;  // per number: where its text ends in `texts`
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  std::string texts_;
+  std::vector<std::size_t> ends_;  // per number: where its text ends in `texts_`
 };
 
 // The declarations of every selector text of a style sheet, grouped by the
-// text: each group holds what getDeclarations gives for its text, gathered in
-// one pass over the rules in document order, so that reading a group visits
-// none of its rules. The property ids sit in an array of their own beside the
-// declarations: a reader that looks for some properties reads only the
-// declarations that it takes. A snapshot: it views the sheet's selector
-// texts and declarations and holds while the sheet and its rules stay as
-// they are.
+// text: each group holds what getDeclarations gives for its text (the
+// declarations of every rule with a selector that matches the text, in
+// document order), gathered in one pass over the rules, so that reading a
+// group visits none of its rules. The property ids sit in an array of their
+// own beside the declarations: a reader that looks for some properties reads
+// only the declarations that it takes. It views the rules' selectors and
+// declarations, and holds while they stay as they are.
 class DeclarationGroups {
  public:
   static constexpr uint32_t kNoGroup = TextNumbering::kNone;
 
+  explicit DeclarationGroups(std::span<Rule* const> rules);
+
   // The group of the selector text `text`, or kNoGroup when no selector
   // matches it.
-  uint32_t find(std::string_view text) const;
-  std::size_t groupCount() const { return starts.empty() ? 0 : starts.size() - 1; }
+  uint32_t find(std::string_view text) const { return groupOfText_.find(text); }
+  std::size_t groupCount() const { return starts_.size() - 1; }
   // Every selector of the sheet in document order, null rules and
   // selectors left out, and the group of each one's own text.
-  const std::vector<const Selector*>& selectors() const { return selectorOrder; }
-  const std::vector<uint32_t>& selectorGroups() const { return groupOfSelector; }
+  const std::vector<const Selector*>& selectors() const { return selectorOrder_; }
+  const std::vector<uint32_t>& selectorGroups() const { return groupOfSelector_; }
   // A group's declarations in rule order, and their property ids in the
-  // same order.
+  // same order; empty for kNoGroup.
   std::span<const Declaration* const> declarations(uint32_t group) const;
   std::span<const int16_t> ids(uint32_t group) const;
 
  private:
-  friend class Stylesheet;
-
-  TextNumbering groupOfText;  // a group's number is that of its text
-  std::vector<const Selector*> selectorOrder;
-  std::vector<uint32_t> groupOfSelector;
-  std::vector<std::size_t> starts;  // group g holds the entries [starts[g], starts[g + 1])
-  std::vector<const Declaration*> entryDeclarations;
-  std::vector<int16_t> entryIds;
+  TextNumbering groupOfText_;  // a group's number is that of its text
+  std::vector<const Selector*> selectorOrder_;
+  std::vector<uint32_t> groupOfSelector_;
+  std::vector<std::size_t> starts_;  // group g holds the entries [starts_[g], starts_[g + 1])
+  std::vector<const Declaration*> entryDeclarations_;
+  std::vector<int16_t> entryIds_;
 };
 
 class Stylesheet {
@@ -128,53 +122,38 @@ class Stylesheet {
   Stylesheet& operator=(const Stylesheet&) = delete;
 
   // The memory of the sheet's rules, selectors, declarations and texts.
-  Arena& arena() { return memory; }
+  Arena& arena() { return memory_; }
 
   // Appends `rule`, which must live in arena(); null is ignored.
   void addRule(Rule* rule);
   void addOwnedItem(std::unique_ptr<StylesheetItem> item);
   void addBorrowedItem(StylesheetItem* item);
 
-  // The merged values of every rule with a selector whose text is `name`,
+  // The merged values of every rule with a selector that matches `name`,
   // later declarations winning. Resolved once, then served from the
-  // cache; owned by the style sheet; never null.
+  // cache; owned by the style sheet; never null. Null is taken as "".
   const ResolvedStyle* getStyle(const char* name);
   // The declarations of every matching rule, in rule order; they stay
-  // owned by their rules. Null is taken as "". Like getStyle it may extend
-  // the rule index, so neither runs from two threads at once.
-  std::vector<const Declaration*> getDeclarations(const char* name) const;
+  // owned by their rules. Null is taken as "".
+  std::vector<const Declaration*> getDeclarations(const char* name);
   void clearStyleCache();
-  // The declarations of every selector text at once (see DeclarationGroups).
-  DeclarationGroups groupDeclarations() const;
+  // The groups of the rules: made on the first call, and made again when
+  // rules were added since.
+  const DeclarationGroups& declarationGroups();
 
  private:
   // First, so that it goes last: everything below may view it.
-  Arena memory;
+  Arena memory_;
 
  public:
   std::vector<Rule*> rules;
   std::vector<std::unique_ptr<StylesheetItem>> ownedItems;
   std::vector<StylesheetItem*> borrowedItems;
   std::map<std::string, std::unique_ptr<ResolvedStyle>> styleCache;
-  // Both ways give the same rules in the same order; only their cost
-  // differs (the scan makes resolving every name quadratic).
-  RuleLookup ruleLookup = RuleLookup::Indexed;
 
  private:
-  // Calls `visit` with every rule that matches `name`, in document order,
-  // each rule once.
-  template <class Visit>
-  void forEachMatchingRule(std::string_view name, Visit visit) const;
-  // The positions in `rules` of the rules that match `name`, or null.
-  const std::vector<std::size_t>* indexedRules(std::string_view name) const;
-  void indexNewRules() const;
-
-  // Selector text -> positions of the rules with a selector that matches
-  // that text, ascending. The keys view texts owned by the rules' selectors,
-  // which live as long as the style sheet. Rules are only ever appended, so
-  // the index is extended for the rules added since it was last used.
-  mutable std::unordered_map<std::string_view, std::vector<std::size_t>> ruleIndex;
-  mutable std::size_t indexedRuleCount = 0;
+  std::optional<DeclarationGroups> groups_;
+  std::size_t groupedRuleCount_ = 0;  // the rules that groups_ was made of
 };
 
 }  // namespace cssfilter

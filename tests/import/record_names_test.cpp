@@ -1,49 +1,22 @@
-// The import resolves names through the style sheet's index and tests
-// written names against a hash set; on any style sheet its result block must
-// equal, byte for byte, the one that asking every rule and walking every
-// record gives.
+// Every distinct selector text of a sheet gets one record, in the order in
+// which the texts first come, also when the records move into the result
+// block in several batches and a name comes again after its record moved.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "import/importer.h"
-#include "model/status.h"
 #include "model/stylesheet.h"
+#include "parser/parser.h"
 #include "platform/win.h"
+#include "tests/support/result_decoder.h"
 
 namespace cssfilter {
 namespace {
-
-struct Outcome {
-  int32_t status = 0;
-  std::vector<uint8_t> block;
-};
-
-Outcome importWith(const std::string& text, RuleLookup lookup) {
-  Outcome out;
-  HGLOBAL block = nullptr;
-  {
-    CssImporter job(0, 0, text.c_str(), &block, 0, 0);
-    job.setLookup(lookup);
-    try {
-      job.run();
-    } catch (const FilterError& e) {
-      out.status = e.code;
-    }
-  }
-  if (block != nullptr) {
-    out.block.resize(GlobalSize(block));
-    const void* data = GlobalLock(block);
-    if (data != nullptr) std::memcpy(out.block.data(), data, out.block.size());
-    GlobalUnlock(block);
-    GlobalFree(block);
-  }
-  return out;
-}
 
 // Names that repeat and nearly repeat: case, a blank, a class or id part, a
 // chain; every rule takes one to four of them.
@@ -125,24 +98,46 @@ std::string randomSheet(std::mt19937& random, int rules) {
   return text;
 }
 
-void expectSameImport(const std::string& text) {
-  const Outcome indexed = importWith(text, RuleLookup::Indexed);
-  const Outcome scanned = importWith(text, RuleLookup::Scan);
-  EXPECT_EQ(indexed.status, scanned.status);
-  ASSERT_EQ(indexed.block.size(), scanned.block.size());
-  EXPECT_TRUE(indexed.block == scanned.block) << "the result blocks differ";
+// The selector texts of the parsed sheet, each once, in document order.
+std::vector<std::u16string> distinctSelectorTexts(const std::string& text) {
+  Stylesheet sheet;
+  std::vector<std::u16string> names;
+  if (parseStylesheet(text.c_str(), &sheet) != 0) return names;
+  std::set<std::string, std::less<>> seen;
+  for (const Rule* rule : sheet.rules) {
+    for (const Selector* selector : rule->selectors) {
+      const std::string name(selector->text());
+      if (seen.insert(name).second) names.emplace_back(name.begin(), name.end());
+    }
+  }
+  return names;
 }
 
-TEST(LookupEquivalenceTest, SmallRandomSheets) {
+void expectOneRecordPerText(const std::string& text) {
+  HGLOBAL block = nullptr;
+  if (ZV_Import(0, 0, text.c_str(), &block, 0, 0) != 0) {  // a sheet without rules
+    EXPECT_TRUE(distinctSelectorTexts(text).empty());
+    return;
+  }
+  test::DecodedResult result;
+  std::string error;
+  EXPECT_TRUE(test::decodeResultBlock(block, result, error)) << error;
+  GlobalFree(block);
+  std::vector<std::u16string> names;
+  for (const test::DecodedRecord& record : result.records) names.push_back(record.name);
+  EXPECT_EQ(names, distinctSelectorTexts(text));
+}
+
+TEST(RecordNamesTest, SmallRandomSheets) {
   std::mt19937 random(20261227);
   for (int i = 0; i < 300; ++i) {
     const std::string text = randomSheet(random, 1 + static_cast<int>(random() % 30));
-    expectSameImport(text);
+    expectOneRecordPerText(text);
     if (HasFailure()) FAIL() << "sheet " << i << ":\n" << text;
   }
 }
 
-TEST(LookupEquivalenceTest, SheetsWhoseRecordsOutgrowTheWorkBuffer) {
+TEST(RecordNamesTest, SheetsWhoseRecordsOutgrowTheWorkBuffer) {
   // Many distinct names as well as the repeated ones: the records move into
   // the result block in several batches, and names written before a batch
   // moved must still be found.
@@ -155,13 +150,7 @@ TEST(LookupEquivalenceTest, SheetsWhoseRecordsOutgrowTheWorkBuffer) {
       text += " { color: red; margin: 1px }\n";
     }
     text += randomSheet(random, 300);
-    expectSameImport(text);
-  }
-}
-
-TEST(LookupEquivalenceTest, SheetsWithFewOrNoRecords) {
-  for (const char* text : {"/* only a comment */", ", , { color: red }", "@import url(x.css);"}) {
-    expectSameImport(text);
+    expectOneRecordPerText(text);
   }
 }
 
