@@ -1,6 +1,7 @@
 // Border and padding readers. They walk the style's declarations one by one,
 // so that a later declaration of a side replaces an earlier one whatever it
 // holds. Sides go left, top, right, bottom.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -99,18 +100,6 @@ int32_t firstNonZero(const SideValues& values) {
   return 0;
 }
 
-const ColorReading& CssImporter::colorOf(std::string_view value) const {
-  if (const ColorReading* known = recentColors.find(value)) return *known;
-  ColorReading reading;
-  reading.color = parseColor(value, reading.alpha);
-  return recentColors.add(value, std::move(reading));
-}
-
-int32_t CssImporter::widthOf(std::string_view value) const {
-  if (const int32_t* known = recentWidths.find(value)) return *known;
-  return recentWidths.add(value, borderWidthTwips(value));
-}
-
 bool CssImporter::readBorders(BorderInfo& info) const {
   info.widths.fill(-1);
   info.colors.fill(0);
@@ -128,9 +117,10 @@ bool CssImporter::readBorders(BorderInfo& info) const {
   // The last declaration of a side's style or width counts, and the last
   // colour that parses: walking from the end, the first one met is taken
   // and the earlier ones are not read at all (a style of a name used by
-  // many rules has many of them).
+  // many rules has many of them); the walk ends when all twelve are taken.
   bool styleSet[4] = {}, widthSet[4] = {}, colorSet[4] = {};
-  for (std::size_t n = entries.ids.size(); n-- > 0;) {
+  std::size_t taken = 0;
+  for (std::size_t n = entries.ids.size(); n-- > 0 && taken < 12;) {
     const BorderProperty* property = borderPropertyOf(entries.ids[n]);
     if (property == nullptr) continue;
     const Declaration* declaration = entries.declarations[n];
@@ -140,19 +130,22 @@ bool CssImporter::readBorders(BorderInfo& info) const {
         if (styleSet[side]) break;
         styles[side] = borderStyleCode(declaration->value());
         styleSet[side] = true;
+        ++taken;
         break;
       case BorderPart::Width:
         if (widthSet[side]) break;
-        widths[side] = widthOf(declaration->value());
+        widths[side] = borderWidthTwips(declaration->value());
         widthSet[side] = true;
+        ++taken;
         break;
       case BorderPart::Color: {
         if (colorSet[side]) break;
-        const int32_t color = colorOf(declaration->value()).color;
+        const int32_t color = parseColor(declaration->value());
         if (color != -1) {  // an unparsed colour leaves an earlier one
           info.colors[side] = color;
           info.colorMask |= kColorBits[side];
           colorSet[side] = true;
+          ++taken;
         }
         break;
       }
@@ -179,27 +172,40 @@ bool CssImporter::readBorders(BorderInfo& info) const {
   return info.sideMask != 0;
 }
 
-bool CssImporter::readPadding(SideValues& paddings) const {
-  paddings.fill(-1);
-  // A later declaration of a side wins: walking from the end, the first
-  // one met with a value is taken.
-  bool set[4] = {};
-  const StyleEntries& entries = currentEntries();
-  for (std::size_t n = entries.ids.size(); n-- > 0;) {
-    std::size_t side;
-    switch (entries.ids[n]) {
-      case kPropPaddingLeft: side = kSideLeft; break;
-      case kPropPaddingTop: side = kSideTop; break;
-      case kPropPaddingRight: side = kSideRight; break;
-      case kPropPaddingBottom: side = kSideBottom; break;
-      default: continue;
+SideDeclarations lastPerSide(std::span<const int16_t> ids,
+                             std::span<const Declaration* const> declarations,
+                             const std::array<int16_t, 4>& sideIds, bool skipEmpty) {
+  SideDeclarations last{};
+  // Walking from the end, the first one met is taken; the walk ends when
+  // every side has its declaration. Most ids are told apart by the range.
+  const auto [lowest, highest] = std::minmax_element(sideIds.begin(), sideIds.end());
+  std::size_t found = 0;
+  for (std::size_t n = ids.size(); n-- > 0 && found < 4;) {
+    const int16_t id = ids[n];
+    if (id < *lowest || id > *highest) continue;
+    for (std::size_t side = 0; side < 4; ++side) {
+      if (id != sideIds[side]) continue;
+      if (last[side] == nullptr && !(skipEmpty && declarations[n]->value().empty())) {
+        last[side] = declarations[n];
+        ++found;
+      }
+      break;
     }
-    const Declaration* declaration = entries.declarations[n];
-    if (set[side] || declaration->value().empty()) continue;
-    set[side] = true;
-    const LengthValue length = parseLength(declaration->value());
+  }
+  return last;
+}
+
+bool CssImporter::readPadding(SideValues& paddings) const {
+  const StyleEntries& entries = currentEntries();
+  const SideDeclarations last =
+      lastPerSide(entries.ids, entries.declarations,
+                  {kPropPaddingLeft, kPropPaddingTop, kPropPaddingRight, kPropPaddingBottom}, true);
+  for (std::size_t side = 0; side < 4; ++side) {
     // Only lengths that convert to twips; a later declaration wins, also with -1.
-    paddings[side] = isAbsoluteUnit(length.unit) ? toTwips(length.number, length.unit) : -1;
+    paddings[side] = -1;
+    if (last[side] == nullptr) continue;
+    const LengthValue length = parseLength(last[side]->value());
+    if (isAbsoluteUnit(length.unit)) paddings[side] = toTwips(length.number, length.unit);
   }
   for (int32_t v : paddings) {
     if (v != -1) return true;

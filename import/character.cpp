@@ -20,13 +20,14 @@ const GenericFontMap genericFonts = {
 
 namespace {
 
-// toWide(face, CP_ACP) in the job's arena, the terminator included. Once
-// per face: the readings are remembered.
-std::u16string_view wideFaceName(Arena& arena, std::string_view face) {
-  const std::u16string wide = toWide(std::string(face), CP_ACP);
-  auto* units = arena.allocateArray<char16_t>(wide.size());
-  wide.copy(units, wide.size());
-  return std::u16string_view(units, wide.size());
+// The face that a font-family value names: its first family as written
+// (the first run of bytes other than commas), a generic family mapped; ""
+// for a value of commas only.
+std::string_view faceOf(std::string_view family) {
+  std::size_t pos = 0;
+  const std::string_view first = nextToken(family, ",", pos);
+  const auto generic = genericFonts.find(first);
+  return generic == genericFonts.end() ? first : std::string_view(generic->second);
 }
 
 // The font weight of a weight keyword; 0 for a keyword that gives none.
@@ -61,13 +62,12 @@ void CssImporter::applyCharacter() {
 
   // Font family: the first family as written, generic families mapped.
   const std::string_view family = valueText(kPropFontFamily);
-  if (!family.empty()) {
-    const FaceReading& face = faceOf(family);
-    if (face.named) {
-      fixed.setFaceName(face.face);
-      fixed.setFaceNameWide(face.wide);  // its terminator copied when it fits
-      flags |= CharAttributeFlags::FaceName;
-    }
+  if (const std::string_view face = faceOf(family); !face.empty()) {
+    fixed.setFaceName(face);
+    faceText.assign(face);
+    toWide(faceText, CP_ACP, faceTextWide);
+    fixed.setFaceNameWide(faceTextWide);  // its terminator copied when it fits
+    flags |= CharAttributeFlags::FaceName;
   }
 
   const std::string_view size = valueText(kPropFontSize);
@@ -88,7 +88,7 @@ void CssImporter::applyCharacter() {
         writeMeasure(truncateToInt(length.number), AttributeId::FontSizeRelative,
                      MeasureUnit::Percent);
     } else if (length.unit == LengthUnit::FontSizeKeyword && !length.keyword.empty()) {
-      const int32_t height = keywordFontHeight(fontSizeStep(length.keyword.c_str()));
+      const int32_t height = keywordFontHeight(fontSizeStep(length.keyword));
       if (height != 0) {
         fixed.setFontHeight(low16Signed(height));
         flags |= CharAttributeFlags::FontHeight;
@@ -145,13 +145,13 @@ void CssImporter::applyCharacter() {
     }
   }
 
-  if (const int32_t color = readColor(); color != -1) {
+  if (const int32_t color = readColor(kPropColor); color != -1) {
     fixed.setTextColor(static_cast<uint32_t>(color));
     flags |= CharAttributeFlags::TextColor;
   }
 
-  std::string alphaText;
-  if (const int32_t background = readBackgroundColor(&alphaText); background != -1) {
+  std::string_view alphaText;
+  if (const int32_t background = readColor(kPropBackgroundColor, &alphaText); background != -1) {
     fixed.setTextBackground(static_cast<uint32_t>(background));
     flags |= CharAttributeFlags::TextBackground;
   }
@@ -221,38 +221,15 @@ void CssImporter::applyCharacter() {
   fixed.setCharFlags(flags);
 }
 
-const FaceReading& CssImporter::faceOf(std::string_view family) {
-  if (const FaceReading* known = recentFaces.find(family)) return *known;
-  FaceReading reading;
-  std::size_t pos = 0;
-  const std::string_view first = nextToken(family, ",", pos);
-  if (!first.empty()) {  // a value of commas only names no face
-    reading.named = true;
-    reading.face = first;
-    const auto generic = genericFonts.find(first);
-    if (generic != genericFonts.end()) reading.face = generic->second;
-    reading.wide = wideFaceName(stylesheet->arena(), reading.face);
-  }
-  return recentFaces.add(family, std::move(reading));
+int32_t CssImporter::readColor(int16_t propertyId, std::string_view* alphaText) const {
+  const std::string_view value = valueText(propertyId);
+  std::string_view alpha;
+  const int32_t color = value.empty() ? -1 : parseColor(value, alpha);
+  if (alphaText) *alphaText = alpha;
+  return color;
 }
 
-int32_t CssImporter::readColor(std::string* alphaText) const {
-  const std::string_view value = valueText(kPropColor);
-  if (value.empty()) return -1;
-  const ColorReading& reading = colorOf(value);
-  if (alphaText) *alphaText = reading.alpha;
-  return reading.color;
-}
-
-int32_t CssImporter::readBackgroundColor(std::string* alphaText) const {
-  const std::string_view value = valueText(kPropBackgroundColor);
-  if (value.empty()) return -1;
-  const ColorReading& reading = colorOf(value);
-  if (alphaText) *alphaText = reading.alpha;
-  return reading.color;
-}
-
-void CssImporter::writeBackgroundAlpha(const std::string& alphaText) {
+void CssImporter::writeBackgroundAlpha(std::string_view alphaText) {
   if (alphaText.empty()) return;
   appendByteValue(AttributeId::BackgroundAlpha, fractionToByte(alphaText));
 }

@@ -53,58 +53,19 @@ struct BorderInfo {
   int32_t colorMask;   // sides with a colour: left 0x100 ... bottom 0x800
 };
 
+// Per side, in side order: the last declaration of `entries` for the side's
+// property of `sideIds` (with a non-empty value when `skipEmpty`), or null.
+using SideDeclarations = std::array<const Declaration*, 4>;
+SideDeclarations lastPerSide(std::span<const int16_t> ids,
+                             std::span<const Declaration* const> declarations,
+                             const std::array<int16_t, 4>& sideIds, bool skipEmpty);
+
 // 2 for "none", 6 for a single-line style, 7 for "double", -1 otherwise.
 int32_t borderStyleCode(std::string_view value);
 // Twips of a width keyword or a length; -1 when the value is neither.
 int32_t borderWidthTwips(std::string_view value);
 // The first value that is not 0, or 0.
 int32_t firstNonZero(const SideValues& values);
-
-// The last few results of a reading of value texts that depends on the text
-// alone (a colour, a border width): the sides of a border, and a background
-// read twice, repeat one text, and comparing it costs less than reading it.
-// The texts are views of the style sheet's values, which outlive the job's
-// readings.
-template <class Result, std::size_t kSize = 4>
-class RecentReadings {
- public:
-  const Result* find(std::string_view text) const {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (texts[i] == text) return &results[i];
-    }
-    return nullptr;
-  }
-  const Result& add(std::string_view text, Result result) {
-    const std::size_t i = next;
-    next = (next + 1) % kSize;
-    if (count < kSize) ++count;
-    texts[i] = text;
-    results[i] = std::move(result);
-    return results[i];
-  }
-
- private:
-  std::array<std::string_view, kSize> texts;
-  std::array<Result, kSize> results{};
-  std::size_t count = 0;
-  std::size_t next = 0;
-};
-
-// What parseColor gives for a text: the colour and the alpha text.
-struct ColorReading {
-  int32_t color = -1;
-  std::string alpha;
-};
-
-// The face that a font-family value names: its first family as written,
-// a generic family mapped; none for a value of commas only. The texts are
-// views of the style sheet's value, of the generic-family table or of the
-// job's arena.
-struct FaceReading {
-  bool named = false;
-  std::string_view face;
-  std::u16string_view wide;  // with its terminator
-};
 
 // A value keyword and the AttributeValue it maps to.
 struct KeywordValue {
@@ -161,20 +122,20 @@ class CssImporter {
   // Paragraph, margins and lists.
   void applyParagraph();
   void applyMargins();
+  // The margin records, then the width, height, position and offsets.
+  void writeBoxRecords();
   void applyListStyle();
 
   // Character attributes and colours.
   void applyCharacter();
-  int32_t readColor(std::string* alphaText = nullptr) const;
-  int32_t readBackgroundColor(std::string* alphaText = nullptr) const;
-  void writeBackgroundAlpha(const std::string& alphaText);
+  // The colour of the property's value, or -1; `alphaText` receives the
+  // alpha of an rgba() value.
+  int32_t readColor(int16_t propertyId, std::string_view* alphaText = nullptr) const;
+  void writeBackgroundAlpha(std::string_view alphaText);
 
   // Borders and paddings.
   bool readBorders(BorderInfo& info) const;
   // parseColor and borderWidthTwips of a value, remembered for repeats.
-  const ColorReading& colorOf(std::string_view value) const;
-  int32_t widthOf(std::string_view value) const;
-  const FaceReading& faceOf(std::string_view family);
   bool readPadding(SideValues& paddings) const;
 
   // Box, position and other attribute records.
@@ -260,10 +221,11 @@ class CssImporter {
   std::array<const std::string_view*, kPropertyCount> styleValues{};
   bool styleResolved = false;
   bool tableLike = false;
-  mutable RecentReadings<ColorReading> recentColors;
-  mutable RecentReadings<int32_t> recentWidths;
-  RecentReadings<FaceReading, 8> recentFaces;  // a sheet uses a few families again and again
-  StyleEntries entries;                        // of the current selector text
+  // The face name of the current style and its UTF-16 form, kept for their
+  // storage.
+  std::string faceText;
+  std::u16string faceTextWide;
+  StyleEntries entries;  // of the current selector text
 
   friend class ResultLock;
 };

@@ -144,44 +144,27 @@ void CssImporter::applyParagraph() {
       fixed.setParaFlags(flags);
     }
 
-    applyMargins();
-    writeWidth();
-    writeHeight();
-    writePosition();
-    writeOffsets();
+    writeBoxRecords();
   }
 
   writeFloat();
   writeKeywordRecord(kPropWhiteSpace, AttributeId::WhiteSpace, kWhiteSpaceValues);
 }
 
-void CssImporter::applyMargins() {
-  const StyleEntries& entries = currentEntries();
-  if (entries.ids.empty()) return;
+void CssImporter::writeBoxRecords() {
+  applyMargins();
+  writeWidth();
+  writeHeight();
+  writePosition();
+  writeOffsets();
+}
 
-  struct Slot {
-    double number = 0.0;
-    LengthUnit unit = LengthUnit::None;
-  };
-  Slot slots[4];  // left, top, right, bottom
-  bool set[4] = {};
-  // A later declaration of a side wins, whatever its unit: walking from the
-  // end, the first one met is taken.
-  for (std::size_t n = entries.ids.size(); n-- > 0;) {
-    std::size_t side;
-    switch (entries.ids[n]) {
-      case kPropMarginLeft: side = kSideLeft; break;
-      case kPropMarginTop: side = kSideTop; break;
-      case kPropMarginRight: side = kSideRight; break;
-      case kPropMarginBottom: side = kSideBottom; break;
-      default: continue;
-    }
-    if (set[side]) continue;
-    set[side] = true;
-    const LengthValue length = parseLength(entries.declarations[n]->value());
-    slots[side].number = length.number;
-    slots[side].unit = length.unit;
-  }
+void CssImporter::applyMargins() {
+  // A later declaration of a side wins, whatever its unit.
+  const StyleEntries& entries = currentEntries();
+  const SideDeclarations margins =
+      lastPerSide(entries.ids, entries.declarations,
+                  {kPropMarginLeft, kPropMarginTop, kPropMarginRight, kPropMarginBottom}, false);
 
   static constexpr uint32_t kMarginIds[4] = {AttributeId::MarginLeft, AttributeId::MarginTop,
                                              AttributeId::MarginRight, AttributeId::MarginBottom};
@@ -190,8 +173,10 @@ void CssImporter::applyMargins() {
       ParaAttributeFlags::RightIndent, ParaAttributeFlags::SpaceAfter};
   StyleRecordView fixed = recordTemplate();
   for (std::size_t side = 0; side < 4; ++side) {
-    if (!isAbsoluteUnit(slots[side].unit)) continue;
-    int32_t v = toTwips(slots[side].number, slots[side].unit);
+    if (margins[side] == nullptr) continue;
+    const LengthValue length = parseLength(margins[side]->value());
+    if (!isAbsoluteUnit(length.unit)) continue;
+    int32_t v = toTwips(length.number, length.unit);
     if (v < -32768) v = -32768;
     if (v > 32767) v = 32767;
     writeMeasure(v, kMarginIds[side], MeasureUnit::Twips);

@@ -68,7 +68,7 @@ void CssImporter::writeTableBlock() {
     }
   }
 
-  if (const int32_t background = readBackgroundColor(); background != -1) {
+  if (const int32_t background = readColor(kPropBackgroundColor); background != -1) {
     block.setBackground(static_cast<uint32_t>(background));
     flags |= TableBlockFlags::Background;
   }
@@ -96,11 +96,7 @@ void CssImporter::writeTableBlock() {
   block.setFlags(flags);
   append(bytes, TableBlock::kSize);
 
-  applyMargins();
-  writeWidth();
-  writeHeight();
-  writePosition();
-  writeOffsets();
+  writeBoxRecords();
 }
 
 bool CssImporter::hasCellProperties() const {

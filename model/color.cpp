@@ -258,11 +258,11 @@ int32_t packColor(uint32_t red, uint32_t green, uint32_t blue) {
   return static_cast<int32_t>(red | (green << 8) | (blue << 16));
 }
 
-// "#rrggbb" (the low 24 bits of the number read as 0xRRGGBB).
-int32_t parseHashColor(std::string_view text, std::string& alpha) {
+// "#rrggbb" (the low 24 bits of the number read as 0xRRGGBB) and "#rgb".
+int32_t parseHashColor(std::string_view text) {
   if (text.size() == 4) {
     const char doubled[7] = {'#', text[1], text[1], text[2], text[2], text[3], text[3]};
-    return parseColor(std::string_view(doubled, sizeof doubled), alpha);
+    return parseHashColor(std::string_view(doubled, sizeof doubled));
   }
   if (text.size() != 7) return -1;
   const uint32_t v = static_cast<uint32_t>(parseHexLikeStrtol(text.substr(1)));
@@ -286,13 +286,13 @@ bool parseComponent(std::string_view piece, uint32_t& out) {
 
 bool isArgumentDelimiter(char c) { return c == ',' || c == ' '; }
 
-// rgb(r, g, b) and rgba(r, g, b, a); `text` is lower-cased already. The
-// arguments are the runs of bytes other than ',' and ' ' up to the last ')'.
-int32_t parseColorFunction(std::string_view text, std::string& alpha) {
+// rgb(r, g, b) and rgba(r, g, b, a), the name in any case. The arguments
+// are the runs of bytes other than ',' and ' ' up to the last ')'.
+int32_t parseColorFunction(std::string_view text, std::string_view& alpha) {
   bool withAlpha;
-  if (text.size() >= 5 && text.compare(0, 5, "rgba(") == 0) {
+  if (text.size() >= 5 && equalsLowerCase(text.substr(0, 5), "rgba(")) {
     withAlpha = true;
-  } else if (text.size() >= 4 && text.compare(0, 4, "rgb(") == 0) {
+  } else if (text.size() >= 4 && equalsLowerCase(text.substr(0, 4), "rgb(")) {
     withAlpha = false;
   } else {
     return -1;
@@ -347,30 +347,26 @@ const std::string* ColorTable::find(std::string_view keyword) const {
 
 const ColorTable namedColors;
 
-int32_t parseColor(std::string_view text, std::string& alpha) {
-  alpha.clear();
-  if (text.empty()) return -1;
+int32_t parseColor(std::string_view text, std::string_view& alpha) {
+  alpha = {};
   size_t end = text.size();
   while (end > 0 && isSpaceChar(text[end - 1])) --end;
   text = text.substr(0, end);
   if (text.empty() || isSpaceChar(text[0])) return -1;
-  if (text[0] == '#') return parseHashColor(text, alpha);
-  // Colour texts are short: their lower-cased copy fits a buffer here.
-  char room[64];
-  std::string large;
-  char* lower = room;
-  if (text.size() > sizeof room) {
-    large.resize(text.size());
-    lower = large.data();
+  if (text[0] == '#') return parseHashColor(text);
+  // A keyword is short: its lower-cased copy fits a buffer here. Every
+  // colour text of the table is "#rrggbb".
+  if (text.size() <= kLongestKeyword) {
+    char lower[kLongestKeyword];
+    for (size_t i = 0; i < text.size(); ++i) lower[i] = toLowerChar(text[i]);
+    if (const std::string* colorText = namedColors.find(std::string_view(lower, text.size())))
+      return parseHashColor(*colorText);
   }
-  for (size_t i = 0; i < text.size(); ++i) lower[i] = toLowerChar(text[i]);
-  const std::string_view folded(lower, text.size());
-  if (const std::string* colorText = namedColors.find(folded)) return parseColor(*colorText, alpha);
-  return parseColorFunction(folded, alpha);
+  return parseColorFunction(text, alpha);
 }
 
 int32_t parseColor(std::string_view text) {
-  std::string alpha;
+  std::string_view alpha;
   return parseColor(text, alpha);
 }
 

@@ -34,8 +34,9 @@ class ColorTable {
 extern const ColorTable namedColors;
 
 // The colour value of a CSS colour text, or -1. `alpha` is always written:
-// the alpha argument of an accepted rgba() text, else "".
-int32_t parseColor(std::string_view text, std::string& alpha);
+// the alpha argument of an accepted rgba() text, a view of `text` as
+// written, else "".
+int32_t parseColor(std::string_view text, std::string_view& alpha);
 // As above, the alpha dropped.
 int32_t parseColor(std::string_view text);
 

@@ -26,7 +26,7 @@ constexpr UnitName kUnitNames[] = {
 
 LengthUnit unitFromText(std::string_view unitText) {
   for (const UnitName& name : kUnitNames) {
-    if (unitText == name.text) return name.unit;
+    if (equalsLowerCase(unitText, name.text)) return name.unit;
   }
   return LengthUnit::None;
 }
@@ -51,10 +51,10 @@ double decimalPrefixValue(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-// Position 0..6 in fontSizeKeywords of an already lower-cased text, or -1.
-int fontSizeKeywordIndex(std::string_view folded) {
+// Position 0..6 in fontSizeKeywords of a text in any case, or -1.
+int fontSizeKeywordIndex(std::string_view text) {
   for (int i = 0; i < 7; ++i) {
-    if (folded == fontSizeKeywords[i]) return i;
+    if (equalsLowerCase(text, fontSizeKeywords[i])) return i;
   }
   return -1;
 }
@@ -73,11 +73,9 @@ LengthValue parseLength(std::string_view text) {
   size_t start = 0;
   while (start < text.size() && !isNumberChar(text[start])) ++start;
   if (start == text.size()) {
-    std::string folded(text);
-    toLower(folded);
-    if (fontSizeKeywordIndex(folded) >= 0) {
+    if (fontSizeKeywordIndex(text) >= 0) {
       result.unit = LengthUnit::FontSizeKeyword;
-      result.keyword = std::string(text);
+      result.keyword = text;
     }
     return result;
   }
@@ -85,9 +83,7 @@ LengthValue parseLength(std::string_view text) {
   while (end < text.size() && isNumberChar(text[end])) ++end;
   const size_t numberStart = (start > 0 && text[start - 1] == '-') ? start - 1 : start;
 
-  std::string unitText(text.substr(end));
-  toLower(unitText);
-  result.unit = unitFromText(unitText);
+  result.unit = unitFromText(text.substr(end));
   result.number = decimalPrefixValue(text.substr(numberStart, end - numberStart));
   return result;
 }
@@ -116,11 +112,8 @@ int32_t toTwips(double number, int unit) {
   return toTwips(number, static_cast<LengthUnit>(unit));
 }
 
-int16_t fontSizeStep(const char* keyword) {
-  if (keyword == nullptr) return 0;
-  std::string folded(keyword);
-  toLower(folded);
-  const int index = fontSizeKeywordIndex(folded);
+int16_t fontSizeStep(std::string_view keyword) {
+  const int index = fontSizeKeywordIndex(keyword);
   return static_cast<int16_t>(index >= 0 ? index - 3 : 0);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace cssfilter {
 
@@ -24,7 +24,8 @@ enum class LengthUnit : int {
 struct LengthValue {
   double number = 0.0;
   LengthUnit unit = LengthUnit::None;
-  std::string keyword;  // the font-size keyword as written, for FontSizeKeyword only
+  std::string_view keyword;  // the font-size keyword as written (a view of the text), for
+                             // FontSizeKeyword only
 };
 
 // Position minus 3 is the keyword's size step.
@@ -46,7 +47,7 @@ int32_t toTwips(double number, LengthUnit unit);
 int32_t toTwips(double number, int unit);
 
 // -3..3 for the font-size keywords in any case, else 0.
-int16_t fontSizeStep(const char* keyword);
+int16_t fontSizeStep(std::string_view keyword);
 
 // x truncated toward zero; INT32_MIN when out of range or NaN, without the
 // undefined behaviour of a plain conversion.

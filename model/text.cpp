@@ -24,7 +24,10 @@ void unquote(std::string& text) {
 
 std::string_view nextToken(std::string_view text, std::string_view delimiters, size_t& pos) {
   const auto delimiterAt = [&](size_t i) {
-    return delimiters.find(text[i]) != std::string_view::npos;
+    for (const char d : delimiters) {
+      if (text[i] == d) return true;
+    }
+    return false;
   };
   size_t p = pos;
   while (p < text.size() && delimiterAt(p)) ++p;

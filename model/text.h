@@ -109,4 +109,13 @@ bool isDigits(std::string_view text);
 // Folds A to Z to a to z in place; the length does not change.
 void toLower(std::string& text);
 
+// True when `text` folded to lower case equals `lower`, which is in lower case.
+inline bool equalsLowerCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (toLowerChar(text[i]) != lower[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace cssfilter

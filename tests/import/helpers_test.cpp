@@ -27,20 +27,6 @@ TEST(BorderWidthTwips, KeywordsAndLengths) {
   for (const auto& [text, twips] : cases) EXPECT_EQ(borderWidthTwips(text), twips) << text;
 }
 
-// The oldest reading gives way to a new one; the others keep their results.
-TEST(RecentReadings, KeepsTheLastFewTextsWithTheirResults) {
-  RecentReadings<int32_t> readings;
-  EXPECT_EQ(readings.find("a"), nullptr);
-  const char* const texts[] = {"a", "b", "", "a b", "e"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(readings.add(texts[i], i), i);
-  EXPECT_EQ(readings.find("a"), nullptr);
-  for (int i = 1; i < 5; ++i) {
-    ASSERT_NE(readings.find(texts[i]), nullptr) << texts[i];
-    EXPECT_EQ(*readings.find(texts[i]), i);
-  }
-  EXPECT_EQ(readings.find("A"), nullptr);
-}
-
 TEST(FirstNonZero, PassesOverZeros) {
   EXPECT_EQ(firstNonZero({0, 0, 5, 7}), 5);
   EXPECT_EQ(firstNonZero({-1, 0, 5, 7}), -1);

@@ -61,7 +61,7 @@ TEST(ParseColorTest, Table) {
       {"rgb(50%,0%,100%)", rgb(127, 0, 255), ""},
       {"rgb(1%,90%,200%)", rgb(3, 229, 255), ""},
       {"rgba(1,2,3,0.5)", rgb(1, 2, 3), "0.5"},
-      {"Rgba(1, 2, 3, Half)", rgb(1, 2, 3), "half"},
+      {"Rgba(1, 2, 3, Half)", rgb(1, 2, 3), "Half"},
       {"rgba(1,2,3)", -1, ""},
       {"rgb(1,2,3,4)", -1, ""},
       {"rgba(1,x,3,0.5)", -1, ""},
@@ -81,7 +81,7 @@ TEST(ParseColorTest, Table) {
       {"   ", -1, ""},
   };
   for (const ColorCase& c : cases) {
-    std::string alpha = "stale";
+    std::string_view alpha = "stale";
     EXPECT_EQ(parseColor(c.text, alpha), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(alpha, c.alpha) << '"' << c.text << '"';
   }
@@ -89,7 +89,7 @@ TEST(ParseColorTest, Table) {
 
 TEST(ParseColorTest, LeavesTheCallersTextAlone) {
   const std::string text = "RED  ";
-  std::string alpha;
+  std::string_view alpha;
   EXPECT_EQ(parseColor(text, alpha), 0x000000FF);
   EXPECT_EQ(text, "RED  ");
   EXPECT_EQ(parseColor(std::string("rgba(1,2,3,4)")), rgb(1, 2, 3));
@@ -102,7 +102,7 @@ TEST(ParseColorTest, IndependentOfTheProcessLocale) {
       std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
     GTEST_SKIP() << "no other locale installed";
   }
-  std::string alpha;
+  std::string_view alpha;
   EXPECT_EQ(parseColor("LIME", alpha), rgb(0, 0xFF, 0));
   EXPECT_EQ(parseColor("#AbCdEf", alpha), rgb(0xAB, 0xCD, 0xEF));
   EXPECT_EQ(parseColor("RGBA(1,2,3,0.5)", alpha), rgb(1, 2, 3));
