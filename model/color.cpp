@@ -345,6 +345,11 @@ const std::string* ColorTable::find(std::string_view keyword) const {
   return position < 0 ? nullptr : &texts[static_cast<size_t>(position)];
 }
 
+const std::string* ColorTable::findFolded(std::string_view keyword) const {
+  const int position = kKeywords.findFolded(keyword);
+  return position < 0 ? nullptr : &texts[static_cast<size_t>(position)];
+}
+
 const ColorTable namedColors;
 
 int32_t parseColor(std::string_view text, std::string_view& alpha) {
@@ -354,14 +359,9 @@ int32_t parseColor(std::string_view text, std::string_view& alpha) {
   text = text.substr(0, end);
   if (text.empty() || isSpaceChar(text[0])) return -1;
   if (text[0] == '#') return parseHashColor(text);
-  // A keyword is short: its lower-cased copy fits a buffer here. Every
-  // colour text of the table is "#rrggbb".
-  if (text.size() <= kLongestKeyword) {
-    char lower[kLongestKeyword];
-    for (size_t i = 0; i < text.size(); ++i) lower[i] = toLowerChar(text[i]);
-    if (const std::string* colorText = namedColors.find(std::string_view(lower, text.size())))
-      return parseHashColor(*colorText);
-  }
+  // Every colour text of the table is "#rrggbb".
+  if (const std::string* colorText = namedColors.findFolded(text))
+    return parseHashColor(*colorText);
   return parseColorFunction(text, alpha);
 }
 

@@ -21,6 +21,8 @@ class ColorTable {
 
   // The colour text of the exact keyword, or null.
   const std::string* find(std::string_view keyword) const;
+  // The same for the keyword in any case.
+  const std::string* findFolded(std::string_view keyword) const;
   bool contains(std::string_view keyword) const { return find(keyword) != nullptr; }
   size_t size() const { return texts.size(); }
 
