@@ -18,7 +18,6 @@
 #include "host/lib/style_table_builder.h"
 #include "host/output_file.h"
 #include "host/result_listing.h"
-#include "model/filter_info.h"
 
 namespace cssfilter::host {
 namespace {
@@ -30,9 +29,6 @@ constexpr int kExitUsage = 2;
 // accepts and one named entry of the type it requires.
 constexpr uint16_t kTableVersion = 1800;
 constexpr uint16_t kStyleEntryType = 2;
-// Bytes of the export's options record, which it only probes.
-constexpr std::size_t kExportOptionsSize = 410;
-
 const char kUsage[] =
     "usage: cssfilter-host [--library PATH] COMMAND ...\n"
     "  info                              the filter description, field by field\n"
@@ -137,7 +133,7 @@ DecodedResult importFile(const FilterLibrary& filter, const std::string& path) {
 
 // Memory mode: the export hands back a block with the text and its length.
 std::string exportToMemory(const FilterLibrary& filter, const GlobalBlock& table) {
-  std::vector<uint8_t> options(kExportOptionsSize, 0);
+  std::vector<uint8_t> options(CSSFILTER_EXPORT_OPTIONS_SIZE, 0);
   GlobalBlock output;
   DWORD length = 0;
   const uint16_t status =
@@ -154,7 +150,7 @@ std::string exportToMemory(const FilterLibrary& filter, const GlobalBlock& table
 // File mode: the export writes into an open file; the file replaces `path`
 // only when the export succeeded.
 void exportToFile(const FilterLibrary& filter, const GlobalBlock& table, const std::string& path) {
-  std::vector<uint8_t> options(kExportOptionsSize, 0);
+  std::vector<uint8_t> options(CSSFILTER_EXPORT_OPTIONS_SIZE, 0);
   OutputFile file(path);
   DWORD length = 0;
   HANDLE handle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(file.descriptor()));
@@ -191,10 +187,10 @@ std::vector<uint8_t> styleTableOf(const DecodedResult& result) {
 }
 
 int runInfo(const FilterLibrary& filter) {
-  uint8_t record[FilterInfo::kRecordSize] = {};
-  writeU32(record + FilterInfo::kSizeOffset, FilterInfo::kRecordSize);
+  uint8_t record[CSSFILTER_INFO_SIZE] = {};
+  writeU32(record, CSSFILTER_INFO_SIZE);  // the size field leads the record
   filter.getFilterInfo()(record);
-  const uint32_t copied = readU32(record + FilterInfo::kSizeOffset);
+  const uint32_t copied = readU32(record);
   writeStdout(filterInfoText(record, copied < sizeof record ? copied : sizeof record));
   return 0;
 }
