@@ -29,6 +29,7 @@ constexpr int kExitUsage = 2;
 // accepts and one named entry of the type it requires.
 constexpr uint16_t kTableVersion = 1800;
 constexpr uint16_t kStyleEntryType = 2;
+
 const char kUsage[] =
     "usage: cssfilter-host [--library PATH] COMMAND ...\n"
     "  info                              the filter description, field by field\n"
