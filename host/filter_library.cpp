@@ -4,8 +4,6 @@
 #include <limits.h>
 #include <stdlib.h>
 
-#include "model/status.h"
-
 namespace cssfilter::host {
 
 FilterLibrary::FilterLibrary(const std::string& path) : path_(path) {
@@ -19,9 +17,9 @@ FilterLibrary::FilterLibrary(const std::string& path) : path_(path) {
     throw HostError("cannot load the filter " + path + ": " + (reason ? reason : "unknown error"));
   }
   try {
-    import_ = reinterpret_cast<ImportFunction>(find("ZV_Import"));
-    export_ = reinterpret_cast<ExportFunction>(find("ZV_Export"));
-    info_ = reinterpret_cast<InfoFunction>(find("GetFilterInfo"));
+    import_ = reinterpret_cast<CssFilterImportFunction>(find("ZV_Import"));
+    export_ = reinterpret_cast<CssFilterExportFunction>(find("ZV_Export"));
+    info_ = reinterpret_cast<CssFilterInfoFunction>(find("GetFilterInfo"));
   } catch (...) {
     dlclose(handle_);
     throw;
@@ -46,37 +44,38 @@ std::string defaultLibraryPath() {
 }
 
 const char* statusName(uint16_t status) {
-  switch (static_cast<FilterStatus>(status)) {
-    case FilterStatus::Ok: return "Ok";
-    case FilterStatus::BadInput: return "BadInput";
-    case FilterStatus::OutOfMemory: return "OutOfMemory";
-    case FilterStatus::WriteError: return "WriteError";
-    case FilterStatus::Failed: return "Failed";
-    case FilterStatus::VersionTooNew: return "VersionTooNew";
-    case FilterStatus::InvalidStyleName: return "InvalidStyleName";
+  switch (status) {
+    case CSSFILTER_STATUS_OK: return "Ok";
+    case CSSFILTER_STATUS_BAD_INPUT: return "BadInput";
+    case CSSFILTER_STATUS_OUT_OF_MEMORY: return "OutOfMemory";
+    case CSSFILTER_STATUS_WRITE_ERROR: return "WriteError";
+    case CSSFILTER_STATUS_FAILED: return "Failed";
+    case CSSFILTER_STATUS_VERSION_TOO_NEW: return "VersionTooNew";
+    case CSSFILTER_STATUS_INVALID_STYLE_NAME: return "InvalidStyleName";
+    default: return "unknown";
   }
-  return "unknown";
 }
 
 namespace {
 
-const char* importReason(FilterStatus status) {
+const char* importReason(uint16_t status) {
   switch (status) {
-    case FilterStatus::BadInput:
+    case CSSFILTER_STATUS_BAD_INPUT:
       return "the text is empty, unreadable or cannot be converted to the ANSI code page";
-    case FilterStatus::OutOfMemory: return "out of memory for the result block";
-    case FilterStatus::Failed: return "the text is not a style sheet";
+    case CSSFILTER_STATUS_OUT_OF_MEMORY: return "out of memory for the result block";
+    case CSSFILTER_STATUS_FAILED: return "the text is not a style sheet";
     default: return "the import failed";
   }
 }
 
-const char* exportReason(FilterStatus status) {
+const char* exportReason(uint16_t status) {
   switch (status) {
-    case FilterStatus::BadInput: return "the style table block is missing or malformed";
-    case FilterStatus::OutOfMemory: return "out of memory for the output block";
-    case FilterStatus::WriteError: return "the output cannot be written";
-    case FilterStatus::VersionTooNew: return "the style table's version is above 1800";
-    case FilterStatus::InvalidStyleName: return "a style name cannot become a CSS selector";
+    case CSSFILTER_STATUS_BAD_INPUT: return "the style table block is missing or malformed";
+    case CSSFILTER_STATUS_OUT_OF_MEMORY: return "out of memory for the output block";
+    case CSSFILTER_STATUS_WRITE_ERROR: return "the output cannot be written";
+    case CSSFILTER_STATUS_VERSION_TOO_NEW: return "the style table's version is above 1800";
+    case CSSFILTER_STATUS_INVALID_STYLE_NAME:
+      return "a style name holds one of # { } / @ \\ and cannot become a CSS selector";
     default: return "the export failed";
   }
 }
@@ -84,9 +83,8 @@ const char* exportReason(FilterStatus status) {
 }  // namespace
 
 std::string statusMessage(FilterCall call, uint16_t status) {
-  const FilterStatus code = static_cast<FilterStatus>(status);
   return "status " + std::to_string(status) + " (" + statusName(status) +
-         "): " + (call == FilterCall::Import ? importReason(code) : exportReason(code));
+         "): " + (call == FilterCall::Import ? importReason(status) : exportReason(status));
 }
 
 }  // namespace cssfilter::host

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/win.h"
+#include "include/cssfilter.h"
 
 namespace cssfilter::host {
 
@@ -21,11 +21,6 @@ namespace cssfilter::host {
 struct HostError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-using ImportFunction = uint16_t(WINAPI*)(uint32_t, uint32_t, const char*, HGLOBAL*, uint32_t,
-                                         uint32_t);
-using ExportFunction = uint16_t(WINAPI*)(HGLOBAL, HANDLE, HGLOBAL*, LPVOID, DWORD*);
-using InfoFunction = void(WINAPI*)(void*);
 
 class FilterLibrary {
  public:
@@ -37,18 +32,18 @@ class FilterLibrary {
   FilterLibrary& operator=(const FilterLibrary&) = delete;
 
   const std::string& path() const { return path_; }
-  ImportFunction zvImport() const { return import_; }
-  ExportFunction zvExport() const { return export_; }
-  InfoFunction getFilterInfo() const { return info_; }
+  CssFilterImportFunction zvImport() const { return import_; }
+  CssFilterExportFunction zvExport() const { return export_; }
+  CssFilterInfoFunction getFilterInfo() const { return info_; }
 
  private:
   void* find(const char* name) const;
 
   std::string path_;
   void* handle_ = nullptr;
-  ImportFunction import_ = nullptr;
-  ExportFunction export_ = nullptr;
-  InfoFunction info_ = nullptr;
+  CssFilterImportFunction import_ = nullptr;
+  CssFilterExportFunction export_ = nullptr;
+  CssFilterInfoFunction info_ = nullptr;
 };
 
 // libcssfilter.so in the folder of the running program.

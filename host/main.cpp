@@ -18,7 +18,6 @@
 #include "host/lib/style_table_builder.h"
 #include "host/output_file.h"
 #include "host/result_listing.h"
-#include "model/filter_info.h"
 
 namespace cssfilter::host {
 namespace {
@@ -30,8 +29,6 @@ constexpr int kExitUsage = 2;
 // accepts and one named entry of the type it requires.
 constexpr uint16_t kTableVersion = 1800;
 constexpr uint16_t kStyleEntryType = 2;
-// Bytes of the export's options record, which it only probes.
-constexpr std::size_t kExportOptionsSize = 410;
 
 const char kUsage[] =
     "usage: cssfilter-host [--library PATH] COMMAND ...\n"
@@ -43,8 +40,28 @@ const char kUsage[] =
     "                                    import, wrap the records into a style table,\n"
     "                                    export it and print the CSS\n"
     "  --library PATH                    the filter library (default: libcssfilter.so\n"
-    "                                    beside this program)\n"
-    "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
+    "                                    beside this program)\n";
+
+const char kExitStatus[] = "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
+
+const char kDetails[] =
+    "\n"
+    "Input: FILE.css goes to the filter byte for byte. It is read as text of the ANSI\n"
+    "code page (1252, or the code page number in the environment variable WINAPI_ACP,\n"
+    "e.g. WINAPI_ACP=65001 for UTF-8), or as UTF-16 of either byte order when it starts\n"
+    "with a byte-order mark (FF FE or FE FF). The text ends at its first zero byte\n"
+    "(zero unit for UTF-16).\n"
+    "Output: export and roundtrip print CSS text with CR LF line ends, in the same code\n"
+    "page.\n"
+    "import --json prints one object, names in UTF-8:\n"
+    "  {\"header\": {\"totalSize\", \"recordsOffset\", \"recordCount\"},\n"
+    "   \"records\": [{\"index\", \"offset\", \"name\", \"recordSize\", \"nameSize\",\n"
+    "     \"styleKind\", \"styleKindName\", \"charFlags\", \"paraFlags\",\n"
+    "     \"fields\": {FIELD: {...}} (the fields that the flags mark as set),\n"
+    "     \"attributes\": [{\"offset\", \"id\", \"idName\", \"kind\", \"kindName\", \"value\",\n"
+    "       \"payloadType\", and by kind \"valueName\", \"unit\" and \"measure\", \"byte\"\n"
+    "       or \"tableBlock\"}]}]}\n"
+    "\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -101,13 +118,13 @@ Options parseOptions(int argc, char** argv) {
   return o;
 }
 
-// The file's bytes as they are, followed by two zero bytes, so that ANSI text
-// and UTF-16 text alike end in a terminator.
+// The file's bytes as they are, followed by zero bytes that end ANSI text and
+// UTF-16 text alike: a whole zero unit at an even offset, also after a file
+// of odd length.
 std::vector<char> readText(const std::string& path) {
   const std::vector<uint8_t> bytes = readWholeFile(path);
   std::vector<char> text(bytes.begin(), bytes.end());
-  text.push_back('\0');
-  text.push_back('\0');
+  text.resize(text.size() + (text.size() % 2 == 0 ? 2 : 3), '\0');
   return text;
 }
 
@@ -135,14 +152,58 @@ DecodedResult importFile(const FilterLibrary& filter, const std::string& path) {
   return decoded;
 }
 
+// The style's name in the ANSI code page, as the export converts it.
+std::string ansiName(const std::u16string& name) {
+  const int units = static_cast<int>(name.size());
+  const int size =
+      units ? WideCharToMultiByte(CP_ACP, 0, name.data(), units, nullptr, 0, nullptr, nullptr) : 0;
+  if (size <= 0) return {};
+  std::string ansi(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, name.data(), units, ansi.data(), size, nullptr, nullptr);
+  return ansi;
+}
+
+// The first style that the export converts whose name holds one of
+// # { } / @ \, which a selector cannot hold, with that character in `found`;
+// null when there is none.
+const DecodedRecord* unusableName(const DecodedResult& result, char& found) {
+  for (const DecodedRecord& record : result.records) {
+    const uint16_t kind = record.fixed().styleKind();
+    if (kind != StyleKind::Paragraph && kind != StyleKind::Character) continue;
+    const std::string ansi = ansiName(record.name);
+    const std::size_t at = ansi.find_first_of("#{}/@\\");
+    if (at != std::string::npos) {
+      found = ansi[at];
+      return &record;
+    }
+  }
+  return nullptr;
+}
+
+// The message of a failed export. With the records that the table was built
+// of, status 11 names the style whose name cannot become a selector.
+std::string exportFailure(uint16_t status, const DecodedResult* source) {
+  char found = 0;
+  const DecodedRecord* record = status == CSSFILTER_STATUS_INVALID_STYLE_NAME && source
+                                    ? unusableName(*source, found)
+                                    : nullptr;
+  if (!record) return "export: " + statusMessage(FilterCall::Export, status);
+  return "export: status " + std::to_string(status) + " (" + statusName(status) +
+         "): the style name \"" + toUtf8(record->name) + "\" of record " +
+         std::to_string(record - source->records.data() + 1) + " holds '" + found +
+         "'; a name that holds any of # { } / @ \\ cannot become a CSS selector";
+}
+
 // Memory mode: the export hands back a block with the text and its length.
-std::string exportToMemory(const FilterLibrary& filter, const GlobalBlock& table) {
-  std::vector<uint8_t> options(kExportOptionsSize, 0);
+// `source` is the import result that the table was built of, when it was.
+std::string exportToMemory(const FilterLibrary& filter, const GlobalBlock& table,
+                           const DecodedResult* source = nullptr) {
+  std::vector<uint8_t> options(CSSFILTER_EXPORT_OPTIONS_SIZE, 0);
   GlobalBlock output;
   DWORD length = 0;
   const uint16_t status =
       filter.zvExport()(table.get(), INVALID_HANDLE_VALUE, output.out(), options.data(), &length);
-  if (status != 0) throw HostError("export: " + statusMessage(FilterCall::Export, status));
+  if (status != CSSFILTER_STATUS_OK) throw HostError(exportFailure(status, source));
   if (!output.get()) throw HostError("export: the filter returned no block");
   const std::vector<uint8_t> bytes = blockBytes(output);
   if (length > bytes.size())
@@ -154,7 +215,7 @@ std::string exportToMemory(const FilterLibrary& filter, const GlobalBlock& table
 // File mode: the export writes into an open file; the file replaces `path`
 // only when the export succeeded.
 void exportToFile(const FilterLibrary& filter, const GlobalBlock& table, const std::string& path) {
-  std::vector<uint8_t> options(kExportOptionsSize, 0);
+  std::vector<uint8_t> options(CSSFILTER_EXPORT_OPTIONS_SIZE, 0);
   OutputFile file(path);
   DWORD length = 0;
   HANDLE handle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(file.descriptor()));
@@ -191,10 +252,10 @@ std::vector<uint8_t> styleTableOf(const DecodedResult& result) {
 }
 
 int runInfo(const FilterLibrary& filter) {
-  uint8_t record[FilterInfo::kRecordSize] = {};
-  writeU32(record + FilterInfo::kSizeOffset, FilterInfo::kRecordSize);
+  uint8_t record[CSSFILTER_INFO_SIZE] = {};
+  writeU32(record, CSSFILTER_INFO_SIZE);  // the size field leads the record
   filter.getFilterInfo()(record);
-  const uint32_t copied = readU32(record + FilterInfo::kSizeOffset);
+  const uint32_t copied = readU32(record);
   writeStdout(filterInfoText(record, copied < sizeof record ? copied : sizeof record));
   return 0;
 }
@@ -222,14 +283,14 @@ int runRoundtrip(const FilterLibrary& filter, const Options& o) {
   const std::vector<uint8_t> table = styleTableOf(result);
   // Saved before the export, so that a failing export can be retried alone.
   if (o.table) writeWholeFile(*o.table, table);
-  writeStdout(exportToMemory(filter, blockOf(table)));
+  writeStdout(exportToMemory(filter, blockOf(table), &result));
   return 0;
 }
 
 int run(int argc, char** argv) {
   const Options o = parseOptions(argc, argv);
   if (o.help) {
-    writeStdout(kUsage);
+    writeStdout(std::string(kUsage) + kDetails + kExitStatus);
     return 0;
   }
   const FilterLibrary filter(o.library ? *o.library : defaultLibraryPath());
@@ -247,7 +308,7 @@ int main(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const UsageError& e) {
-    std::cerr << "cssfilter-host: " << e.what() << "\n" << kUsage;
+    std::cerr << "cssfilter-host: " << e.what() << "\n" << kUsage << kExitStatus;
     return kExitUsage;
   } catch (const std::exception& e) {
     std::cerr << "cssfilter-host: " << e.what() << "\n";

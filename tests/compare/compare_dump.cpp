@@ -34,7 +34,6 @@
 #include "host/filter_library.h"
 #include "host/lib/result_decoder.h"
 #include "host/lib/style_table_builder.h"
-#include "model/filter_info.h"
 #include "tests/compare/layer_functions.h"
 
 namespace cssfilter::compare {
@@ -54,11 +53,9 @@ constexpr std::size_t kGeneratedSizes[] = {40, 100, 300, 1000, 3000, 8000, 20000
 const HGLOBAL kUntouchedHandle = reinterpret_cast<HGLOBAL>(uintptr_t{0x5EED0});
 constexpr DWORD kUntouchedLength = 0xDEADBEEF;
 
-// The host's style table around imported records, and its export options
-// record, which the export only probes (as cssfilter-host makes them).
+// The host's style table around imported records (as cssfilter-host makes it).
 constexpr uint16_t kTableVersion = 1800;
 constexpr uint16_t kStyleEntryType = 2;
-constexpr std::size_t kExportOptionsSize = 410;
 
 Bytes readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -243,8 +240,8 @@ class Dumper {
   }
 
   void info() {
-    uint8_t record[FilterInfo::kRecordSize] = {};
-    writeU32(record + FilterInfo::kSizeOffset, FilterInfo::kRecordSize);
+    uint8_t record[CSSFILTER_INFO_SIZE] = {};
+    writeU32(record, CSSFILTER_INFO_SIZE);  // the size field leads the record
     filter_.getFilterInfo()(record);
     writeFile(out_ / "info", "", Bytes(std::begin(record), std::end(record)));
   }
@@ -302,7 +299,7 @@ class Dumper {
   // The export in memory mode and in file mode.
   void exportTable(const Bytes& table, const fs::path& rel) {
     const host::GlobalBlock input = host::GlobalBlock::fromBytes(table);
-    std::vector<uint8_t> options(kExportOptionsSize, 0);
+    std::vector<uint8_t> options(CSSFILTER_EXPORT_OPTIONS_SIZE, 0);
     {
       HGLOBAL handle = kUntouchedHandle;
       DWORD length = kUntouchedLength;

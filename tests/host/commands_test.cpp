@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ TEST(HostInfo, PrintsTheFilterDescriptionFieldByField) {
        {"size        56 ", "minVersion  900 ", "maxVersion  1800 ", "infoA       1 ",
         "infoD       47 (0x002F)", "reserved    32 bytes, all 0"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+TEST(HostHelp, NamesTheEncodingsTheLineEndsAndTheJsonShape) {
+  const HostRun run = runHost({"--help"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* text : {"usage: cssfilter-host", "UTF-16", "byte-order mark", "WINAPI_ACP",
+                           "CR LF", "{\"header\": {\"totalSize\"", "\"records\": [{\"index\""})
+    EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
 }
 
 struct ExampleCase {
@@ -154,12 +164,65 @@ TEST(HostImport, PassesUtf16TextWithByteOrderMark) {
   }
 }
 
+// Text without a byte-order mark is read in the ANSI code page, which the
+// stand-in layer takes from WINAPI_ACP: UTF-8 is read as code page 1252
+// unless WINAPI_ACP is 65001.
+TEST(HostImport, ReadsTextInTheAnsiCodePage) {
+  TempDir dir;
+  writeFile(dir.file("utf8.css"), std::string("p.caf\xC3\xA9 { color: red }"));
+  const struct {
+    const char* acp;
+    const char* name;  // in UTF-8, as the listing prints it
+  } cases[] = {{nullptr, "p.caf\xC3\x83\xC2\xA9"}, {"65001", "p.caf\xC3\xA9"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.acp ? c.acp : "default");
+    if (c.acp)
+      setenv("WINAPI_ACP", c.acp, 1);
+    else
+      unsetenv("WINAPI_ACP");
+    const HostRun run = runHost({"import", dir.file("utf8.css"), "--json"});
+    unsetenv("WINAPI_ACP");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(json::parse(run.out)["records"][0]["name"], c.name);
+  }
+}
+
+// A UTF-16 file of odd length, cut inside its last unit: the stray byte and
+// the host's terminator form one more unit, and a zero unit still ends the
+// text (without it the filter reads past the host's buffer).
+TEST(HostImport, EndsUtf16TextOfOddLengthWithAZeroUnit) {
+  std::string even = "\xFF\xFE";
+  for (char c : std::string("p { color: red }\n")) {
+    even += c;
+    even += '\0';
+  }
+  TempDir dir;
+  writeFile(dir.file("even.css"), even);
+  writeFile(dir.file("odd.css"), even + "\n");
+  const HostRun expected = runHost({"import", dir.file("even.css"), "--json"});
+  ASSERT_EQ(expected.exitCode, 0) << expected.err;
+  const HostRun run = runHost({"import", dir.file("odd.css"), "--json"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, expected.out);
+}
+
+// kept-and-lost.css shows what the README says a round trip keeps and loses.
 TEST(HostRoundtrip, GivesTheFixtureText) {
-  const HostRun run = runHost({"roundtrip", examplePath("report.css")});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, readFile(std::string(CSSFILTER_SOURCE_DIR) +
-                              "/tests/host/fixtures/report.roundtrip.css"));
+  const std::string fixtures = std::string(CSSFILTER_SOURCE_DIR) + "/tests/host/fixtures/";
+  const struct {
+    std::string css;
+    std::string expected;
+  } cases[] = {
+      {examplePath("report.css"), fixtures + "report.roundtrip.css"},
+      {fixtures + "kept-and-lost.css", fixtures + "kept-and-lost.roundtrip.css"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    const HostRun run = runHost({"roundtrip", c.css});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, readFile(c.expected));
+  }
 }
 
 // The saved table exports on its own to the same text, in memory mode and

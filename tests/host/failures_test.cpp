@@ -26,6 +26,9 @@ class HostFailures : public ::testing::Test {
     writeFile(dir.file("html.css"), std::string("<html><body><p>Not CSS</p></body></html>"));
     writeFile(dir.file("comments.css"), std::string("/* nothing but a comment */"));
     writeFile(dir.file("empty.css"), std::string());
+    // An at-rule block ends at its first closing brace: the style is "} h1".
+    writeFile(dir.file("media.css"),
+              std::string("@media print { p { color: red } } h1 { color: blue }"));
     writeFile(dir.file("short.bin"), std::string("\x08\x07", 2));
     writeFile(dir.file("newer.bin"),
               StyleTableBuilder().version(1801).style(StyleSpec::paragraph(u"p")).build().bytes);
@@ -66,6 +69,10 @@ TEST_F(HostFailures, ReportsTheCauseAndExitsNonZero) {
        {"export", "DIR/badname.bin"},
        1,
        "status 11 (InvalidStyleName): "},
+      {"round trip of a name that cannot be a selector",
+       {"roundtrip", "DIR/media.css"},
+       1,
+       "status 11 (InvalidStyleName): the style name \"} h1\" of record 1 holds '}'"},
       {"no command", {}, 2, "no command given"},
       {"unknown command", {"convert", "x.css"}, 2, "unknown command convert"},
       {"two files", {"import", "a.css", "b.css"}, 2, "import takes one file"},

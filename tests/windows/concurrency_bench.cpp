@@ -23,7 +23,6 @@
 namespace {
 
 using cssfilter::test::findExport;
-using cssfilter::test::ImportFn;
 using cssfilter::test::recordsAndFree;
 
 constexpr std::size_t kRules = 1350;  // about 281 KB of CSS
@@ -33,7 +32,7 @@ constexpr int kImportsPerThread = kImports / kThreads;
 constexpr int kRounds = 3;
 
 struct Job {
-  ImportFn import;
+  CssFilterImportFunction import;
   const std::string* sheet;
   int64_t records;  // what every import must give
 };
@@ -115,7 +114,7 @@ int main() {
     std::printf("LoadLibraryA(\"cssfilter.dll\") failed, error %lu\n", GetLastError());
     return 1;
   }
-  auto import = findExport<ImportFn>(module, "ZV_Import");
+  auto import = findExport<CssFilterImportFunction>(module, "ZV_Import");
   if (!import) return 1;
 
   const std::string sheet = cssfilter::bench::generateStylesheet(kRules);

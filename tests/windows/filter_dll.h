@@ -1,6 +1,6 @@
-// What the Windows host programs share: the signatures of the three exports
-// as a host calls them, a reader of the little-endian result header, and the
-// movable block a host passes its style table in.
+// What the Windows host programs that load the DLL by name share: the public
+// header (the types of the three exports), a reader of the little-endian
+// result header, and the movable block a host passes its style table in.
 #pragma once
 
 #include <windows.h>
@@ -10,11 +10,9 @@
 #include <cstring>
 #include <vector>
 
-namespace cssfilter::test {
+#include "include/cssfilter.h"
 
-using ImportFn = uint16_t(WINAPI*)(uint32_t, uint32_t, const char*, HGLOBAL*, uint32_t, uint32_t);
-using ExportFn = uint16_t(WINAPI*)(HGLOBAL, HANDLE, HGLOBAL*, LPVOID, DWORD*);
-using InfoFn = void(WINAPI*)(void*);
+namespace cssfilter::test {
 
 inline uint32_t u32At(const uint8_t* p, size_t offset) {
   return static_cast<uint32_t>(p[offset]) | static_cast<uint32_t>(p[offset + 1]) << 8 |

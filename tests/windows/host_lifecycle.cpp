@@ -24,9 +24,7 @@
 namespace {
 
 using cssfilter::test::blockOf;
-using cssfilter::test::ExportFn;
 using cssfilter::test::findExport;
-using cssfilter::test::ImportFn;
 using cssfilter::test::recordsAndFree;
 
 constexpr int kLoadCycles = 20;
@@ -52,14 +50,14 @@ void check(bool ok, const char* what) {
   ExitProcess(1);
 }
 
-bool importsTwoRules(ImportFn import) {
+bool importsTwoRules(CssFilterImportFunction import) {
   HGLOBAL result = nullptr;
   const uint16_t status =
       import(1, 2, "p { color: red }\r\nh1 { font-weight: bold }\r\n", &result, 5, 6);
   return status == 0 && result && recordsAndFree(result) == 2;
 }
 
-bool exportsOneRule(ExportFn exportTable) {
+bool exportsOneRule(CssFilterExportFunction exportTable) {
   cssfilter::test::StyleSpec style = cssfilter::test::StyleSpec::character(u"Emphasis");
   style.record().setCharFlags(cssfilter::CharAttributeFlags::Italic);
   style.record().setItalic(1);
@@ -88,8 +86,8 @@ bool loadCallAndUnload(const char* when) {
     std::printf("FAILED: %s: LoadLibraryA, error %lu\n", when, GetLastError());
     return false;
   }
-  auto import = findExport<ImportFn>(module, "ZV_Import");
-  auto exportTable = findExport<ExportFn>(module, "ZV_Export");
+  auto import = findExport<CssFilterImportFunction>(module, "ZV_Import");
+  auto exportTable = findExport<CssFilterExportFunction>(module, "ZV_Export");
   const bool imported = import && importsTwoRules(import);
   const bool exported = exportTable && exportsOneRule(exportTable);
   // Really gone, not only released: the next cycle loads the DLL afresh.
@@ -113,7 +111,7 @@ void checkLoadCycles() {
 }
 
 struct Worker {
-  ImportFn import;
+  CssFilterImportFunction import;
   HANDLE imported;  // set by the worker after its import
   HANDLE go;        // set by the main thread after FreeLibrary
 };
@@ -129,7 +127,7 @@ DWORD WINAPI importThenWait(void* parameter) {
 void checkUnloadWhileACallersThreadLives() {
   HMODULE module = LoadLibraryA("cssfilter.dll");
   if (!module) failAndEndProcess("LoadLibraryA(\"cssfilter.dll\")");
-  Worker worker{findExport<ImportFn>(module, "ZV_Import"),
+  Worker worker{findExport<CssFilterImportFunction>(module, "ZV_Import"),
                 CreateEventA(nullptr, TRUE, FALSE, nullptr),
                 CreateEventA(nullptr, TRUE, FALSE, nullptr)};
   if (!worker.import) failAndEndProcess("ZV_Import not found");

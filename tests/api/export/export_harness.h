@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/exporter.h"
+#include "include/cssfilter.h"
 #ifndef _WIN32
 #include "platform/fault_injection.h"
 #endif
@@ -64,7 +64,7 @@ inline MemoryExport exportToMemory(const std::vector<uint8_t>& bytes) {
   GlobalBlock input = GlobalBlock::fromBytes(bytes);
   MemoryExport out;
   HGLOBAL result = kUntouchedHandle;
-  std::vector<uint8_t> options(CssExporter::kOptionsSize, 0);
+  std::vector<uint8_t> options(CSSFILTER_EXPORT_OPTIONS_SIZE, 0);
   out.status = ZV_Export(input.get(), INVALID_HANDLE_VALUE, &result, options.data(), &out.length);
   disarmFaults();
   if (result != kUntouchedHandle) {

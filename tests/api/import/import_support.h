@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "import/importer.h"
+#include "include/cssfilter.h"
 #ifndef _WIN32
 #include "platform/fault_injection.h"
 #endif

@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"AtRulesOnly", "@import url(a.css); @charset \"x\";", 9},
                       StatusCase{"WhiteSpaceOnly", "  \r\n\t ", 9},
                       StatusCase{"SelectorWithoutBlock", "h1", 9},
+                      StatusCase{"RulesWithoutDeclarations", "p { } h1 {}", 9},
                       StatusCase{"HtmlDocument", "<HTML><style>p { color: red }</style>", 9},
                       StatusCase{"Doctype", "<!doctype html> p { color: red }", 9},
                       StatusCase{"HtmlInUtf16", utf16Bytes(u"<html> p {}", false), 9}),

@@ -1,6 +1,4 @@
 // GetFilterInfo through the exported symbol of the shared library.
-#include "model/filter_info.h"
-
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -16,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
+#include "include/cssfilter.h"
 
-using cssfilter::FilterInfo;
+namespace {
 
 constexpr unsigned char kFill = 0xAB;
 
@@ -57,7 +55,7 @@ TEST(GetFilterInfoTest, CopiesMinOfTheCallersSizeAnd56Bytes) {
   };
   for (const auto& c : cases) {
     std::vector<unsigned char> buffer = callerBuffer(c.callerSize);
-    GetFilterInfo(reinterpret_cast<FilterInfo*>(buffer.data()));
+    GetFilterInfo(buffer.data());
     const auto expected = expectedRecord(static_cast<uint32_t>(c.copied));
     for (size_t i = 0; i < buffer.size(); ++i) {
       const unsigned char want = i < c.copied ? expected[i] : kFill;
@@ -68,7 +66,7 @@ TEST(GetFilterInfoTest, CopiesMinOfTheCallersSizeAnd56Bytes) {
 
 TEST(GetFilterInfoTest, SizeOf23EndsInsideInfoD) {
   std::vector<unsigned char> buffer = callerBuffer(23);
-  GetFilterInfo(reinterpret_cast<FilterInfo*>(buffer.data()));
+  GetFilterInfo(buffer.data());
   EXPECT_EQ(buffer[0], 23);
   EXPECT_EQ(buffer[22], 0x2F);
   EXPECT_EQ(buffer[23], kFill);
@@ -78,7 +76,7 @@ TEST(GetFilterInfoTest, WritesNothingForSizesBelow4OrANullPointer) {
   for (uint32_t size = 0; size < 4; ++size) {
     std::vector<unsigned char> buffer = callerBuffer(size);
     const std::vector<unsigned char> before = buffer;
-    GetFilterInfo(reinterpret_cast<FilterInfo*>(buffer.data()));
+    GetFilterInfo(buffer.data());
     EXPECT_EQ(buffer, before) << "size " << size;
   }
   GetFilterInfo(nullptr);  // must simply return
@@ -135,7 +133,7 @@ TEST_F(ProtectedPages, ReadableButNotWritableRecordIsLeftAlone) {
   const uint32_t size = 56;
   std::memcpy(base_, &size, 4);  // the host is little-endian, as is this machine
   ASSERT_TRUE(protect(base_, PageAccess::Read));
-  GetFilterInfo(reinterpret_cast<FilterInfo*>(base_));
+  GetFilterInfo(base_);
   for (size_t i = 4; i < 56; ++i) ASSERT_EQ(base_[i], kFill) << i;
   uint32_t after = 0;
   std::memcpy(&after, base_, 4);
@@ -150,20 +148,20 @@ TEST_F(ProtectedPages, RecordRunningIntoAnUnwritablePageIsLeftAlone) {
   const uint32_t size = 56;
   std::memcpy(record, &size, 4);
   ASSERT_TRUE(protect(base_ + page_, PageAccess::Read));
-  GetFilterInfo(reinterpret_cast<FilterInfo*>(record));
+  GetFilterInfo(record);
   for (size_t i = 4; i < 20; ++i) ASSERT_EQ(record[i], kFill) << i;
 }
 
 TEST_F(ProtectedPages, UnreadableSizeFieldIsLeftAlone) {
   ASSERT_TRUE(protect(base_, PageAccess::None));
-  GetFilterInfo(reinterpret_cast<FilterInfo*>(base_));  // must not fault
+  GetFilterInfo(base_);  // must not fault
   // A size field that starts 2 bytes before an unreadable page.
   ASSERT_TRUE(protect(base_, PageAccess::ReadWrite));
   ASSERT_TRUE(protect(base_ + page_, PageAccess::None));
   unsigned char* record = base_ + page_ - 2;
   record[0] = 56;
   record[1] = 0;
-  GetFilterInfo(reinterpret_cast<FilterInfo*>(record));
+  GetFilterInfo(record);
   EXPECT_EQ(record[0], 56);
   EXPECT_EQ(record[1], 0);
 }
@@ -173,7 +171,7 @@ TEST(GetFilterInfoTest, CallsFromManyThreadsAgree) {
   std::vector<std::vector<unsigned char>> buffers(8, callerBuffer(56));
   for (auto& buffer : buffers) {
     threads.emplace_back([&buffer] {
-      for (int i = 0; i < 200; ++i) GetFilterInfo(reinterpret_cast<FilterInfo*>(buffer.data()));
+      for (int i = 0; i < 200; ++i) GetFilterInfo(buffer.data());
     });
   }
   for (auto& t : threads) t.join();
