@@ -7,6 +7,7 @@
 # folder may include its own headers and those of the layers below it; the
 # host reaches the filter only through its exports, so of the filter's own
 # folders it includes only model/ (status codes, the filter description).
+# include/ holds the public header, which the library and the host include.
 # Every `#include "dir/..."` line of a .h or .cpp file in these folders is
 # read; tests/, bench/ and fuzz/ may include anything and are not read.
 #
@@ -23,8 +24,8 @@ declare -A allowed=(
   [parser]="platform format model parser"
   [import]="platform format model parser import"
   [export]="platform format model parser export"
-  [library]="platform format model parser import export library"
-  [host]="platform format model host"
+  [library]="platform format model parser import export library include"
+  [host]="platform format model host include"
 )
 
 violations=0
