@@ -127,8 +127,8 @@ void CssImporter::importRules() {
     if (groupImported_[group]) continue;
     // The declarations of the next new text lie anywhere in the sheet: they
     // are fetched into the cache while this one's record is written. This
-    // makes BM_Import/64000 about 7% faster (the fastest of 30 runs 243 ms,
-    // against 262 ms without).
+    // makes BM_Import/64000 about 7% faster (the fastest of 30 runs 237 ms,
+    // against 256 ms without).
     ahead = (std::max)(ahead, k + 1);
     while (ahead < selectors.size() &&
            (groupImported_[selectorGroups[ahead]] || selectorGroups[ahead] == group))
