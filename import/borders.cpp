@@ -1,13 +1,12 @@
 // Border and padding readers. They walk the style's declarations one by one,
 // so that a later declaration of a side replaces an earlier one whatever it
 // holds. Sides go left, top, right, bottom.
-#include <algorithm>
 #include <array>
 #include <cstddef>
 
 #include "format/table_block.h"
+#include "import/attribute_steps.h"
 #include "import/import_values.h"
-#include "import/importer.h"
 #include "model/color.h"
 #include "model/declaration.h"
 #include "model/length.h"
@@ -100,7 +99,7 @@ int32_t firstNonZero(const SideValues& values) {
   return 0;
 }
 
-bool CssImporter::readBorders(BorderInfo& info) const {
+bool readBorders(const CurrentStyle& style, BorderInfo& info) {
   info.widths.fill(-1);
   info.colors.fill(0);
   info.lineWidth = 0;
@@ -112,18 +111,18 @@ bool CssImporter::readBorders(BorderInfo& info) const {
   styles.fill(-1);
   widths.fill(-1);
 
-  const StyleEntries& entries = currentEntries();
-  if (entries.ids.empty()) return false;
+  const std::span<const int16_t> ids = style.ids();
+  const std::span<const Declaration* const> declarations = style.declarations();
   // The last declaration of a side's style or width counts, and the last
   // colour that parses: walking from the end, the first one met is taken
   // and the earlier ones are not read at all (a style of a name used by
   // many rules has many of them); the walk ends when all twelve are taken.
   bool styleSet[4] = {}, widthSet[4] = {}, colorSet[4] = {};
   std::size_t taken = 0;
-  for (std::size_t n = entries.ids.size(); n-- > 0 && taken < 12;) {
-    const BorderProperty* property = borderPropertyOf(entries.ids[n]);
+  for (std::size_t n = ids.size(); n-- > 0 && taken < 12;) {
+    const BorderProperty* property = borderPropertyOf(ids[n]);
     if (property == nullptr) continue;
-    const Declaration* declaration = entries.declarations[n];
+    const Declaration* declaration = declarations[n];
     const std::size_t side = property->side;
     switch (property->part) {
       case BorderPart::Style:
@@ -172,40 +171,14 @@ bool CssImporter::readBorders(BorderInfo& info) const {
   return info.sideMask != 0;
 }
 
-SideDeclarations lastPerSide(std::span<const int16_t> ids,
-                             std::span<const Declaration* const> declarations,
-                             const std::array<int16_t, 4>& sideIds, bool skipEmpty) {
-  SideDeclarations last{};
-  // Walking from the end, the first one met is taken; the walk ends when
-  // every side has its declaration. Most ids are told apart by the range.
-  const auto [lowest, highest] = std::minmax_element(sideIds.begin(), sideIds.end());
-  std::size_t found = 0;
-  for (std::size_t n = ids.size(); n-- > 0 && found < 4;) {
-    const int16_t id = ids[n];
-    if (id < *lowest || id > *highest) continue;
-    for (std::size_t side = 0; side < 4; ++side) {
-      if (id != sideIds[side]) continue;
-      if (last[side] == nullptr && !(skipEmpty && declarations[n]->value().empty())) {
-        last[side] = declarations[n];
-        ++found;
-      }
-      break;
-    }
-  }
-  return last;
-}
-
-bool CssImporter::readPadding(SideValues& paddings) const {
-  const StyleEntries& entries = currentEntries();
-  const SideDeclarations last =
-      lastPerSide(entries.ids, entries.declarations,
-                  {kPropPaddingLeft, kPropPaddingTop, kPropPaddingRight, kPropPaddingBottom}, true);
+bool readPadding(const CurrentStyle& style, SideValues& paddings) {
+  // A later declaration of a side wins, also one that gives -1: only
+  // lengths in twips count.
+  const SideDeclarations last = style.lastPerSide(
+      {kPropPaddingLeft, kPropPaddingTop, kPropPaddingRight, kPropPaddingBottom}, true);
   for (std::size_t side = 0; side < 4; ++side) {
-    // Only lengths that convert to twips; a later declaration wins, also with -1.
-    paddings[side] = -1;
-    if (last[side] == nullptr) continue;
-    const LengthValue length = parseLength(last[side]->value());
-    if (isAbsoluteUnit(length.unit)) paddings[side] = toTwips(length.number, length.unit);
+    const auto m = last[side] ? measureOf(parseLength(last[side]->value())) : std::nullopt;
+    paddings[side] = m && m->isTwips() ? m->number : -1;
   }
   for (int32_t v : paddings) {
     if (v != -1) return true;

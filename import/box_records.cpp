@@ -2,8 +2,8 @@
 // box sizes and offsets, position, float, page breaks, z-index, opacity and
 // direction.
 #include "format/attribute_record.h"
+#include "import/attribute_steps.h"
 #include "import/import_values.h"
-#include "import/importer.h"
 #include "model/length.h"
 #include "model/properties.h"
 
@@ -34,87 +34,87 @@ constexpr KeywordValue kDirectionValues[] = {
     {kValRtl, AttributeValue::Rtl},
 };
 
-}  // namespace
-
-void CssImporter::writeLengthMeasure(int16_t propertyId, uint32_t attributeId) {
-  const std::string_view value = valueText(propertyId);
-  if (value.empty()) return;
-  const LengthValue length = parseLength(value);
-  int32_t number;
-  uint32_t unit;
-  if (isAbsoluteUnit(length.unit)) {
-    number = toTwips(length.number, length.unit);
-    unit = MeasureUnit::Twips;
-  } else if (length.unit == LengthUnit::Em) {
-    number = truncateToInt(length.number * 100);
-    unit = MeasureUnit::EmHundredths;
-  } else if (length.unit == LengthUnit::Percent) {
-    number = truncateToInt(length.number);
-    unit = MeasureUnit::Percent;
-  } else {
-    return;  // "auto" and every other keyword
-  }
-  if (number < 0) return;
-  writeMeasure(number, attributeId, unit);
+// A Measure record of the property's length (width, height, offsets);
+// nothing for a length that is negative or has no measure ("auto" and every
+// other keyword).
+void writeLengthMeasure(RecordWriter& record, const CurrentStyle& style, int16_t propertyId,
+                        uint32_t attributeId) {
+  const auto m = measureOf(parseLength(style.valueText(propertyId)));
+  if (m && m->number >= 0) record.writeMeasure(m->number, attributeId, m->unit);
 }
 
-void CssImporter::writeKeywordRecord(int16_t propertyId, uint32_t attributeId,
-                                     std::span<const KeywordValue> table) {
-  const int32_t keyword = valueKeyword(propertyId);
+void writeWidth(RecordWriter& record, const CurrentStyle& style) {
+  writeLengthMeasure(record, style, kPropWidth, AttributeId::Width);
+}
+
+void writeHeight(RecordWriter& record, const CurrentStyle& style) {
+  // min-height stands in only when the style has no height at all.
+  const int16_t property = style.valueText(kPropHeight).empty() ? kPropMinHeight : kPropHeight;
+  writeLengthMeasure(record, style, property, AttributeId::Height);
+}
+
+void writeOffsets(RecordWriter& record, const CurrentStyle& style) {
+  writeLengthMeasure(record, style, kPropTop, AttributeId::Top);
+  writeLengthMeasure(record, style, kPropRight, AttributeId::Right);
+  writeLengthMeasure(record, style, kPropBottom, AttributeId::Bottom);
+  writeLengthMeasure(record, style, kPropLeft, AttributeId::Left);
+}
+
+void writePosition(RecordWriter& record, const CurrentStyle& style) {
+  writeKeywordRecord(record, style, kPropPosition, AttributeId::Position, kPositionValues);
+}
+
+void writeZIndex(RecordWriter& record, const CurrentStyle& style) {
+  const std::string_view value = style.valueText(kPropZIndex);
+  if (!value.empty())
+    record.writeMeasure(readInteger(value), AttributeId::ZIndex, MeasureUnit::Number);
+}
+
+void writeOpacity(RecordWriter& record, const CurrentStyle& style) {
+  const std::string_view value = style.valueText(kPropOpacity);
+  if (!value.empty()) record.appendByteValue(AttributeId::Opacity, fractionToByte(value));
+}
+
+void writeDirection(RecordWriter& record, const CurrentStyle& style) {
+  writeKeywordRecord(record, style, kPropDirection, AttributeId::Direction, kDirectionValues);
+}
+
+}  // namespace
+
+void writeKeywordRecord(RecordWriter& record, const CurrentStyle& style, int16_t propertyId,
+                        uint32_t attributeId, std::span<const KeywordValue> table) {
+  const int32_t keyword = style.valueKeyword(propertyId);
   for (const KeywordValue& entry : table) {
     if (entry.keyword == keyword) {
-      appendEnumerated(attributeId, entry.value);
+      record.appendEnumerated(attributeId, entry.value);
       return;
     }
   }
 }
 
-void CssImporter::writeWidth() { writeLengthMeasure(kPropWidth, AttributeId::Width); }
-
-void CssImporter::writeHeight() {
-  // min-height stands in only when the style has no height at all.
-  const int16_t property = valueText(kPropHeight).empty() ? kPropMinHeight : kPropHeight;
-  writeLengthMeasure(property, AttributeId::Height);
+void writeBoxRecords(RecordWriter& record, const CurrentStyle& style) {
+  applyMargins(record, style);
+  writeWidth(record, style);
+  writeHeight(record, style);
+  writePosition(record, style);
+  writeOffsets(record, style);
 }
 
-void CssImporter::writeOffsets() {
-  writeLengthMeasure(kPropTop, AttributeId::Top);
-  writeLengthMeasure(kPropRight, AttributeId::Right);
-  writeLengthMeasure(kPropBottom, AttributeId::Bottom);
-  writeLengthMeasure(kPropLeft, AttributeId::Left);
+void writeFloat(RecordWriter& record, const CurrentStyle& style) {
+  writeKeywordRecord(record, style, kPropFloat, AttributeId::Float, kFloatValues);
 }
 
-void CssImporter::writePosition() {
-  writeKeywordRecord(kPropPosition, AttributeId::Position, kPositionValues);
+void writePageBreaks(RecordWriter& record, const CurrentStyle& style) {
+  writeKeywordRecord(record, style, kPropPageBreakBefore, AttributeId::PageBreakBefore,
+                     kPageBreakValues);
+  writeKeywordRecord(record, style, kPropPageBreakAfter, AttributeId::PageBreakAfter,
+                     kPageBreakValues);
 }
 
-void CssImporter::writeFloat() { writeKeywordRecord(kPropFloat, AttributeId::Float, kFloatValues); }
-
-void CssImporter::writePageBreaks() {
-  writeKeywordRecord(kPropPageBreakBefore, AttributeId::PageBreakBefore, kPageBreakValues);
-  writeKeywordRecord(kPropPageBreakAfter, AttributeId::PageBreakAfter, kPageBreakValues);
-}
-
-void CssImporter::writeMisc() {
-  writeZIndex();
-  writeOpacity();
-  writeDirection();
-}
-
-void CssImporter::writeZIndex() {
-  const std::string_view value = valueText(kPropZIndex);
-  if (value.empty()) return;
-  writeMeasure(readInteger(value), AttributeId::ZIndex, MeasureUnit::Number);
-}
-
-void CssImporter::writeOpacity() {
-  const std::string_view value = valueText(kPropOpacity);
-  if (value.empty()) return;
-  appendByteValue(AttributeId::Opacity, fractionToByte(value));
-}
-
-void CssImporter::writeDirection() {
-  writeKeywordRecord(kPropDirection, AttributeId::Direction, kDirectionValues);
+void writeMisc(RecordWriter& record, const CurrentStyle& style) {
+  writeZIndex(record, style);
+  writeOpacity(record, style);
+  writeDirection(record, style);
 }
 
 }  // namespace cssfilter

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "format/attribute_record.h"
+#include "import/attribute_steps.h"
 #include "import/import_values.h"
-#include "import/importer.h"
-#include "model/color.h"
 #include "model/length.h"
 #include "model/properties.h"
 #include "model/text.h"
@@ -54,184 +53,172 @@ uint16_t fontWeightOf(int32_t keyword) {
 // The host's negative font height of a size step.
 int32_t keywordFontHeight(int16_t step) { return truncateToInt(-220 * std::pow(1.2, step)); }
 
-}  // namespace
+void addCharFlags(StyleRecordView fixed, uint32_t flags) {
+  fixed.setCharFlags(fixed.charFlags() | flags);
+}
 
-void CssImporter::applyCharacter() {
-  StyleRecordView fixed = recordTemplate();
-  uint32_t flags = fixed.charFlags();
+// A length of a character attribute, unless it is 0: in twips through
+// `setTwips`, or as the Measure record `attributeId` for an em length (with
+// `emUnit`) and, with `withPercent`, for a percentage.
+template <class SetTwips>
+void writeCharacterLength(RecordWriter& record, const LengthValue& length, uint32_t attributeId,
+                          uint32_t emUnit, bool withPercent, SetTwips setTwips) {
+  const auto m = measureOf(length);
+  if (!m) return;
+  if (m->isTwips()) {
+    if (m->number != 0) setTwips(m->number);
+  } else if (m->unit == MeasureUnit::EmHundredths) {
+    if (!m->zero) record.writeMeasure(m->number, attributeId, emUnit);
+  } else if (withPercent && !m->zero) {
+    record.writeMeasure(m->number, attributeId, MeasureUnit::Percent);
+  }
+}
 
-  // Font family: the first family as written, generic families mapped.
-  const std::string_view family = valueText(kPropFontFamily);
-  if (const std::string_view face = faceOf(family); !face.empty()) {
-    fixed.setFaceName(face);
-    faceText.assign(face);
-    toWide(faceText, CP_ACP, faceTextWide);
-    fixed.setFaceNameWide(faceTextWide);  // its terminator copied when it fits
-    flags |= CharAttributeFlags::FaceName;
+// Face, size, weight and style.
+void applyFont(RecordWriter& record, const CurrentStyle& style) {
+  StyleRecordView fixed = record.fixed();
+  if (const std::string_view face = faceOf(style.valueText(kPropFontFamily)); !face.empty()) {
+    record.setFaceNames(face);
+    addCharFlags(fixed, CharAttributeFlags::FaceName);
   }
 
-  const std::string_view size = valueText(kPropFontSize);
-  if (!size.empty()) {
-    const LengthValue length = parseLength(size);
-    if (isAbsoluteUnit(length.unit)) {
-      const int64_t height = -static_cast<int64_t>(toTwips(length.number, length.unit));
-      if (height != 0) {
-        fixed.setFontHeight(low16Signed(height));
-        flags |= CharAttributeFlags::FontHeight;
-      }
-    } else if (length.unit == LengthUnit::Em) {
-      if (length.number != 0)
-        writeMeasure(truncateToInt(length.number * 100), AttributeId::FontSizeRelative,
-                     MeasureUnit::EmHundredths);
-    } else if (length.unit == LengthUnit::Percent) {
-      if (length.number != 0)
-        writeMeasure(truncateToInt(length.number), AttributeId::FontSizeRelative,
-                     MeasureUnit::Percent);
-    } else if (length.unit == LengthUnit::FontSizeKeyword && !length.keyword.empty()) {
-      const int32_t height = keywordFontHeight(fontSizeStep(length.keyword));
-      if (height != 0) {
-        fixed.setFontHeight(low16Signed(height));
-        flags |= CharAttributeFlags::FontHeight;
-      }
-    }
+  const auto setHeight = [&](int64_t height) {
+    fixed.setFontHeight(low16Signed(height));
+    addCharFlags(fixed, CharAttributeFlags::FontHeight);
+  };
+  const LengthValue size = parseLength(style.valueText(kPropFontSize));
+  if (size.unit == LengthUnit::FontSizeKeyword) {
+    const int32_t height = keywordFontHeight(fontSizeStep(size.keyword));
+    if (height != 0) setHeight(height);
+  } else {
+    writeCharacterLength(record, size, AttributeId::FontSizeRelative, MeasureUnit::EmHundredths,
+                         true, [&](int32_t twips) { setHeight(-static_cast<int64_t>(twips)); });
   }
 
-  if (const uint16_t weight = fontWeightOf(valueKeyword(kPropFontWeight)); weight != 0) {
+  if (const uint16_t weight = fontWeightOf(style.valueKeyword(kPropFontWeight)); weight != 0) {
     fixed.setFontWeight(weight);
-    flags |= CharAttributeFlags::FontWeight;
+    addCharFlags(fixed, CharAttributeFlags::FontWeight);
   }
-
-  switch (valueKeyword(kPropFontStyle)) {
-    case kValItalic:
-      fixed.setItalic(1);
-      flags |= CharAttributeFlags::Italic;
-      break;
-    case kValNormal:
-      fixed.setItalic(0);
-      flags |= CharAttributeFlags::Italic;
-      break;
-    default: break;
+  if (const int32_t italic = style.valueKeyword(kPropFontStyle);
+      italic == kValItalic || italic == kValNormal) {
+    fixed.setItalic(italic == kValItalic ? 1 : 0);
+    addCharFlags(fixed, CharAttributeFlags::Italic);
   }
+}
 
-  // Text decoration: words from left to right, a later one overriding.
-  const std::string_view decoration = valueText(kPropTextDecoration);
-  if (!decoration.empty()) {
-    // The words between runs of spaces, each with the one after it.
-    std::size_t pos = 0;
-    for (std::string_view word = nextToken(decoration, " ", pos); !word.empty();) {
-      std::string_view next = nextToken(decoration, " ", pos);
-      switch (lookupValueKeyword(word)) {
-        case kValNone:
-          fixed.setUnderline(0);
-          fixed.setStrikeout(0);
-          flags |= CharAttributeFlags::Underline | CharAttributeFlags::Strikeout;
-          break;
-        case kValLineThrough:
-          fixed.setStrikeout(1);
-          flags |= CharAttributeFlags::Strikeout;
-          break;
-        case kValUnderline:
-          if (next == "double") {
-            fixed.setUnderline(2);
-            next = nextToken(decoration, " ", pos);  // "double" is used up
-          } else {
-            fixed.setUnderline(1);
-          }
-          flags |= CharAttributeFlags::Underline;
-          break;
-        default: break;
-      }
-      word = next;
+// Text decoration: words from left to right, a later one overriding.
+void applyTextDecoration(StyleRecordView fixed, const CurrentStyle& style) {
+  const std::string_view decoration = style.valueText(kPropTextDecoration);
+  // The words between runs of spaces, each with the one after it.
+  std::size_t pos = 0;
+  for (std::string_view word = nextToken(decoration, " ", pos); !word.empty();) {
+    std::string_view next = nextToken(decoration, " ", pos);
+    switch (lookupValueKeyword(word)) {
+      case kValNone:
+        fixed.setUnderline(0);
+        fixed.setStrikeout(0);
+        addCharFlags(fixed, CharAttributeFlags::Underline | CharAttributeFlags::Strikeout);
+        break;
+      case kValLineThrough:
+        fixed.setStrikeout(1);
+        addCharFlags(fixed, CharAttributeFlags::Strikeout);
+        break;
+      case kValUnderline:
+        if (next == "double") {
+          fixed.setUnderline(2);
+          next = nextToken(decoration, " ", pos);  // "double" is used up
+        } else {
+          fixed.setUnderline(1);
+        }
+        addCharFlags(fixed, CharAttributeFlags::Underline);
+        break;
+      default: break;
     }
+    word = next;
   }
+}
 
-  if (const int32_t color = readColor(kPropColor); color != -1) {
+// The text colour, the background and the background's alpha record.
+void applyColors(RecordWriter& record, const CurrentStyle& style) {
+  StyleRecordView fixed = record.fixed();
+  if (const int32_t color = style.readColor(kPropColor); color != -1) {
     fixed.setTextColor(static_cast<uint32_t>(color));
-    flags |= CharAttributeFlags::TextColor;
+    addCharFlags(fixed, CharAttributeFlags::TextColor);
   }
-
   std::string_view alphaText;
-  if (const int32_t background = readColor(kPropBackgroundColor, &alphaText); background != -1) {
+  if (const int32_t background = style.readColor(kPropBackgroundColor, &alphaText);
+      background != -1) {
     fixed.setTextBackground(static_cast<uint32_t>(background));
-    flags |= CharAttributeFlags::TextBackground;
+    addCharFlags(fixed, CharAttributeFlags::TextBackground);
   }
-  fixed.setCharFlags(flags);
-  writeBackgroundAlpha(alphaText);
+  writeBackgroundAlpha(record, alphaText);
+}
 
-  switch (valueKeyword(kPropVerticalAlign)) {
-    case kValSub: writeMeasure(-25, AttributeId::VerticalAlign, MeasureUnit::Percent); break;
-    case kValSuper: writeMeasure(35, AttributeId::VerticalAlign, MeasureUnit::Percent); break;
+void applyVerticalAlign(RecordWriter& record, const CurrentStyle& style) {
+  switch (style.valueKeyword(kPropVerticalAlign)) {
+    case kValSub: record.writeMeasure(-25, AttributeId::VerticalAlign, MeasureUnit::Percent); break;
+    case kValSuper:
+      record.writeMeasure(35, AttributeId::VerticalAlign, MeasureUnit::Percent);
+      break;
     case kValTop:
     case kValMiddle:
     case kValBottom: break;  // table cells take these
-    default: {
-      const std::string_view value = valueText(kPropVerticalAlign);
-      if (value.empty()) break;
-      const LengthValue length = parseLength(value);
-      if (isAbsoluteUnit(length.unit)) {
-        const int32_t offset = toTwips(length.number, length.unit);
-        if (offset != 0) {
-          fixed.setBaselineOffset(low16Signed(offset));
-          flags |= CharAttributeFlags::Baseline;
-        }
-      } else if (length.unit == LengthUnit::Em) {
-        if (length.number != 0)
-          writeMeasure(truncateToInt(length.number * 100), AttributeId::VerticalAlign,
-                       MeasureUnit::Percent);
-      } else if (length.unit == LengthUnit::Percent) {
-        if (length.number != 0)
-          writeMeasure(truncateToInt(length.number), AttributeId::VerticalAlign,
-                       MeasureUnit::Percent);
-      }
+    default:
+      writeCharacterLength(record, parseLength(style.valueText(kPropVerticalAlign)),
+                           AttributeId::VerticalAlign, MeasureUnit::Percent, true,
+                           [&](int32_t twips) {
+                             record.fixed().setBaselineOffset(low16Signed(twips));
+                             addCharFlags(record.fixed(), CharAttributeFlags::Baseline);
+                           });
       break;
-    }
   }
+}
 
-  // Capitals: each write clears the other two mode bits.
-  if (valueKeyword(kPropTextTransform) == kValUppercase) {
-    fixed.setCapsMode(static_cast<uint8_t>((fixed.capsMode() & 0x9F) | CapsMode::All));
-    flags |= CharAttributeFlags::Caps;
-  }
-  int32_t variant = valueKeyword(kPropFontVariantCaps);
-  if (variant == -1) variant = valueKeyword(kPropFontVariant);
+// Capitals: each write clears the other two mode bits; the font variant
+// comes after the transform.
+void applyCaps(StyleRecordView fixed, const CurrentStyle& style) {
+  const auto setCaps = [&](uint8_t keep, uint8_t mode) {
+    fixed.setCapsMode(static_cast<uint8_t>((fixed.capsMode() & keep) | mode));
+    addCharFlags(fixed, CharAttributeFlags::Caps);
+  };
+  if (style.valueKeyword(kPropTextTransform) == kValUppercase) setCaps(0x9F, CapsMode::All);
+  int32_t variant = style.valueKeyword(kPropFontVariantCaps);
+  if (variant == -1) variant = style.valueKeyword(kPropFontVariant);
   if (variant == kValSmallCaps) {
-    fixed.setCapsMode(static_cast<uint8_t>((fixed.capsMode() & 0xAF) | CapsMode::Small));
-    flags |= CharAttributeFlags::Caps;
+    setCaps(0xAF, CapsMode::Small);
   } else if (variant == kValPetiteCaps) {
-    fixed.setCapsMode(static_cast<uint8_t>((fixed.capsMode() & 0xCF) | CapsMode::Petite));
-    flags |= CharAttributeFlags::Caps;
+    setCaps(0xCF, CapsMode::Petite);
   }
-
-  if (valueKeyword(kPropLetterSpacing) == kValNormal) {
-    fixed.setLetterSpacing(0);
-    flags |= CharAttributeFlags::LetterSpacing;
-  } else if (const std::string_view spacing = valueText(kPropLetterSpacing); !spacing.empty()) {
-    const LengthValue length = parseLength(spacing);
-    if (isAbsoluteUnit(length.unit)) {
-      const int32_t twips = toTwips(length.number, length.unit);
-      if (twips != 0) {
-        fixed.setLetterSpacing(low16Signed(twips));
-        flags |= CharAttributeFlags::LetterSpacing;
-      }
-    } else if (length.unit == LengthUnit::Em && length.number != 0) {
-      writeMeasure(truncateToInt(length.number * 100), AttributeId::LetterSpacingRelative,
-                   MeasureUnit::Percent);
-    }
-  }
-  fixed.setCharFlags(flags);
 }
 
-int32_t CssImporter::readColor(int16_t propertyId, std::string_view* alphaText) const {
-  const std::string_view value = valueText(propertyId);
-  std::string_view alpha;
-  const int32_t color = value.empty() ? -1 : parseColor(value, alpha);
-  if (alphaText) *alphaText = alpha;
-  return color;
+void applyLetterSpacing(RecordWriter& record, const CurrentStyle& style) {
+  const auto setSpacing = [&](int32_t twips) {
+    record.fixed().setLetterSpacing(low16Signed(twips));
+    addCharFlags(record.fixed(), CharAttributeFlags::LetterSpacing);
+  };
+  if (style.valueKeyword(kPropLetterSpacing) == kValNormal) {
+    setSpacing(0);
+  } else {
+    writeCharacterLength(record, parseLength(style.valueText(kPropLetterSpacing)),
+                         AttributeId::LetterSpacingRelative, MeasureUnit::Percent, false,
+                         setSpacing);
+  }
 }
 
-void CssImporter::writeBackgroundAlpha(std::string_view alphaText) {
+}  // namespace
+
+void applyCharacter(RecordWriter& record, const CurrentStyle& style) {
+  applyFont(record, style);
+  applyTextDecoration(record.fixed(), style);
+  applyColors(record, style);
+  applyVerticalAlign(record, style);
+  applyCaps(record.fixed(), style);
+  applyLetterSpacing(record, style);
+}
+
+void writeBackgroundAlpha(RecordWriter& record, std::string_view alphaText) {
   if (alphaText.empty()) return;
-  appendByteValue(AttributeId::BackgroundAlpha, fractionToByte(alphaText));
+  record.appendByteValue(AttributeId::BackgroundAlpha, fractionToByte(alphaText));
 }
 
 }  // namespace cssfilter

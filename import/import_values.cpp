@@ -72,6 +72,24 @@ double readReal(std::string_view text) {
   return value;
 }
 
+std::optional<HostMeasure> measureOf(const LengthValue& length) {
+  const bool zero = length.number == 0;
+  switch (length.unit) {
+    case LengthUnit::Pt:
+    case LengthUnit::Px:
+    case LengthUnit::Cm:
+    case LengthUnit::Mm:
+    case LengthUnit::Pc:
+    case LengthUnit::In:
+      return HostMeasure{MeasureUnit::Twips, toTwips(length.number, length.unit), zero};
+    case LengthUnit::Em:
+      return HostMeasure{MeasureUnit::EmHundredths, truncateToInt(length.number * 100), zero};
+    case LengthUnit::Percent:
+      return HostMeasure{MeasureUnit::Percent, truncateToInt(length.number), zero};
+    default: return std::nullopt;
+  }
+}
+
 uint8_t fractionToByte(std::string_view text) {
   double x = readReal(text);
   if (x > 0) {

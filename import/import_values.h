@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "format/attribute_record.h"
 #include "model/length.h"
 
 namespace cssfilter {
@@ -25,17 +27,19 @@ double readReal(std::string_view text);
 // rounded half away from zero.
 uint8_t fractionToByte(std::string_view text);
 
-// pt, px, cm, mm, pc and in: the units that convert to twips.
-inline bool isAbsoluteUnit(LengthUnit unit) {
-  switch (unit) {
-    case LengthUnit::Pt:
-    case LengthUnit::Px:
-    case LengthUnit::Cm:
-    case LengthUnit::Mm:
-    case LengthUnit::Pc:
-    case LengthUnit::In: return true;
-    default: return false;
-  }
-}
+// A length as the host measures it: twips for pt, px, cm, mm, pc and in,
+// em as hundredths, a percentage as it is, the last two truncated toward
+// zero.
+struct HostMeasure {
+  uint32_t unit;  // MeasureUnit::Twips, EmHundredths or Percent
+  int32_t number;
+  bool zero;  // the length's number is 0 (an em or a percentage may truncate to 0 without)
+
+  bool isTwips() const { return unit == MeasureUnit::Twips; }
+};
+
+// The measure of `length`; none for a length without a unit or a font-size
+// keyword.
+std::optional<HostMeasure> measureOf(const LengthValue& length);
 
 }  // namespace cssfilter

@@ -1,9 +1,11 @@
 // Paragraph attributes: alignment, keep and break bits, widow control, line
 // spacing, first-line indent, the frame, margins, white-space and lists.
+#include <algorithm>
+
 #include "format/attribute_record.h"
 #include "format/table_block.h"
+#include "import/attribute_steps.h"
 #include "import/import_values.h"
-#include "import/importer.h"
 #include "model/declaration.h"
 #include "model/length.h"
 #include "model/properties.h"
@@ -57,142 +59,124 @@ uint16_t widowBits(int32_t lines) {
   return 0;
 }
 
-}  // namespace
+void addParaFlags(StyleRecordView fixed, uint32_t flags) {
+  fixed.setParaFlags(fixed.paraFlags() | flags);
+}
 
-void CssImporter::applyParagraph() {
-  StyleRecordView fixed = recordTemplate();
-  uint32_t paraFlags = fixed.paraFlags();
-
-  const int32_t alignment = alignmentOf(valueKeyword(kPropTextAlign));
+// The alignment, and the keep, break and widow bits: each part of the word
+// is written keeping the other.
+void applyParagraphFormat(StyleRecordView fixed, const CurrentStyle& style) {
+  if (const int32_t alignment = alignmentOf(style.valueKeyword(kPropTextAlign)); alignment != -1) {
+    fixed.setParagraphFormat(static_cast<uint16_t>((fixed.paragraphFormat() & 0x3FFF) | alignment));
+    addParaFlags(fixed, ParaAttributeFlags::Alignment);
+  }
 
   uint16_t breaks = 0;
-  if (valueKeyword(kPropPageBreakInside) == kValAvoid)
+  if (style.valueKeyword(kPropPageBreakInside) == kValAvoid)
     breaks |= ParagraphFormatBits::KeepLinesTogether;
-  if (valueKeyword(kPropPageBreakAfter) == kValAvoid) breaks |= ParagraphFormatBits::KeepWithNext;
-  if (valueKeyword(kPropPageBreakBefore) == kValAlways)
+  if (style.valueKeyword(kPropPageBreakAfter) == kValAvoid)
+    breaks |= ParagraphFormatBits::KeepWithNext;
+  if (style.valueKeyword(kPropPageBreakBefore) == kValAlways)
     breaks |= ParagraphFormatBits::PageBreakBefore;
-
   // Both properties count 2 lines when absent, their initial value.
-  const std::string_view widows = valueText(kPropWidows);
-  const std::string_view orphans = valueText(kPropOrphans);
+  const std::string_view widows = style.valueText(kPropWidows);
+  const std::string_view orphans = style.valueText(kPropOrphans);
   const int32_t w = widows.empty() ? 2 : readInteger(widows);
   const int32_t o = orphans.empty() ? 2 : readInteger(orphans);
   breaks |= widowBits(w > o ? w : o);
-
-  if (alignment != -1) {
-    fixed.setParagraphFormat(static_cast<uint16_t>((fixed.paragraphFormat() & 0x3FFF) | alignment));
-    paraFlags |= ParaAttributeFlags::Alignment;
-  }
   if (breaks != 0) {
     fixed.setParagraphFormat(static_cast<uint16_t>((fixed.paragraphFormat() & 0xC000) | breaks));
-    paraFlags |= ParaAttributeFlags::BreakControl;
+    addParaFlags(fixed, ParaAttributeFlags::BreakControl);
   }
+}
 
-  const std::string_view lineHeight = valueText(kPropLineHeight);
-  if (!lineHeight.empty()) {
-    std::string folded(lineHeight);
-    toLower(folded);
-    bool set = true;
-    if (folded == "normal") {
-      fixed.setLineSpacing(100);
-    } else {
-      const LengthValue length = parseLength(lineHeight);
-      if (isAbsoluteUnit(length.unit)) {
-        fixed.setLineSpacing(
-            low16(static_cast<uint32_t>(toTwips(length.number, length.unit)) | LineSpacingExact));
-      } else if (length.unit == LengthUnit::Em) {
-        fixed.setLineSpacing(low16(truncateToInt(length.number * 100)));
-      } else if (length.unit == LengthUnit::Percent) {
-        fixed.setLineSpacing(low16(truncateToInt(length.number)));
-      } else {
-        set = false;
-      }
-    }
-    if (set) paraFlags |= ParaAttributeFlags::LineSpacing;
+// "normal" in any case, an exact distance in twips, or a percentage of
+// single spacing (em as hundredths).
+void applyLineSpacing(StyleRecordView fixed, const CurrentStyle& style) {
+  const std::string_view lineHeight = style.valueText(kPropLineHeight);
+  if (equalsLowerCase(lineHeight, "normal")) {
+    fixed.setLineSpacing(100);
+    addParaFlags(fixed, ParaAttributeFlags::LineSpacing);
+  } else if (const auto m = measureOf(parseLength(lineHeight))) {
+    fixed.setLineSpacing(m->isTwips() ? low16(static_cast<uint32_t>(m->number) | LineSpacingExact)
+                                      : low16(m->number));
+    addParaFlags(fixed, ParaAttributeFlags::LineSpacing);
   }
-  fixed.setParaFlags(paraFlags);
+}
 
+// The first-line indent in twips, or a relative indent record, also of 0.
+void applyFirstLineIndent(RecordWriter& record, const CurrentStyle& style) {
+  const auto m = measureOf(parseLength(style.valueText(kPropTextIndent)));
+  if (!m) return;
+  if (m->isTwips()) {
+    record.fixed().setFirstLineIndent(low16Signed(m->number));
+    addParaFlags(record.fixed(), ParaAttributeFlags::FirstLineIndent);
+  } else {
+    record.writeMeasure(m->number, AttributeId::TextIndentRelative, m->unit);
+  }
+}
+
+// The frame: line width, sides and line kind, and colour of the borders.
+void applyFrame(StyleRecordView fixed, const CurrentStyle& style) {
+  BorderInfo borders;
+  if (!readBorders(style, borders)) return;
+  fixed.setFrameLineWidth(low16(borders.lineWidth));
+  addParaFlags(fixed, ParaAttributeFlags::FrameLineWidth);
+  if (borders.lineWidth != 0) {
+    fixed.setFrameFlags(static_cast<uint16_t>(fixed.frameFlags() | borders.frameFlags));
+    addParaFlags(fixed, ParaAttributeFlags::Frame);
+  }
+  if (borders.colorMask != 0) {
+    fixed.setFrameColor(static_cast<uint32_t>(firstNonZero(borders.colors)));
+    addParaFlags(fixed, ParaAttributeFlags::FrameColor);
+  }
+}
+
+}  // namespace
+
+void applyParagraph(RecordWriter& record, const CurrentStyle& style, bool tableLike) {
+  applyParagraphFormat(record.fixed(), style);
+  applyLineSpacing(record.fixed(), style);
+  // A table-like style has its margin and box records from the table block.
   if (!tableLike) {
-    const std::string_view indent = valueText(kPropTextIndent);
-    if (!indent.empty()) {
-      const LengthValue length = parseLength(indent);
-      if (isAbsoluteUnit(length.unit)) {
-        fixed.setFirstLineIndent(low16Signed(toTwips(length.number, length.unit)));
-        fixed.setParaFlags(fixed.paraFlags() | ParaAttributeFlags::FirstLineIndent);
-      } else if (length.unit == LengthUnit::Em) {
-        writeMeasure(truncateToInt(length.number * 100), AttributeId::TextIndentRelative,
-                     MeasureUnit::EmHundredths);
-      } else if (length.unit == LengthUnit::Percent) {
-        writeMeasure(truncateToInt(length.number), AttributeId::TextIndentRelative,
-                     MeasureUnit::Percent);
-      }
-    }
-
-    BorderInfo borders;
-    if (readBorders(borders)) {
-      uint32_t flags = fixed.paraFlags();
-      fixed.setFrameLineWidth(low16(borders.lineWidth));
-      flags |= ParaAttributeFlags::FrameLineWidth;
-      if (borders.lineWidth != 0) {
-        fixed.setFrameFlags(static_cast<uint16_t>(fixed.frameFlags() | borders.frameFlags));
-        flags |= ParaAttributeFlags::Frame;
-      }
-      if (borders.colorMask != 0) {
-        fixed.setFrameColor(static_cast<uint32_t>(firstNonZero(borders.colors)));
-        flags |= ParaAttributeFlags::FrameColor;
-      }
-      fixed.setParaFlags(flags);
-    }
-
-    writeBoxRecords();
+    applyFirstLineIndent(record, style);
+    applyFrame(record.fixed(), style);
+    writeBoxRecords(record, style);
   }
-
-  writeFloat();
-  writeKeywordRecord(kPropWhiteSpace, AttributeId::WhiteSpace, kWhiteSpaceValues);
+  writeFloat(record, style);
+  writeKeywordRecord(record, style, kPropWhiteSpace, AttributeId::WhiteSpace, kWhiteSpaceValues);
 }
 
-void CssImporter::writeBoxRecords() {
-  applyMargins();
-  writeWidth();
-  writeHeight();
-  writePosition();
-  writeOffsets();
-}
-
-void CssImporter::applyMargins() {
-  // A later declaration of a side wins, whatever its unit.
-  const StyleEntries& entries = currentEntries();
-  const SideDeclarations margins =
-      lastPerSide(entries.ids, entries.declarations,
-                  {kPropMarginLeft, kPropMarginTop, kPropMarginRight, kPropMarginBottom}, false);
-
+void applyMargins(RecordWriter& record, const CurrentStyle& style) {
+  // A later declaration of a side wins, whatever its unit; only lengths in
+  // twips are written, held to the 16-bit fields.
+  const SideDeclarations margins = style.lastPerSide(
+      {kPropMarginLeft, kPropMarginTop, kPropMarginRight, kPropMarginBottom}, false);
   static constexpr uint32_t kMarginIds[4] = {AttributeId::MarginLeft, AttributeId::MarginTop,
                                              AttributeId::MarginRight, AttributeId::MarginBottom};
   static constexpr uint32_t kMarginFlags[4] = {
       ParaAttributeFlags::LeftIndent, ParaAttributeFlags::SpaceBefore,
       ParaAttributeFlags::RightIndent, ParaAttributeFlags::SpaceAfter};
-  StyleRecordView fixed = recordTemplate();
+  StyleRecordView fixed = record.fixed();
   for (std::size_t side = 0; side < 4; ++side) {
     if (margins[side] == nullptr) continue;
-    const LengthValue length = parseLength(margins[side]->value());
-    if (!isAbsoluteUnit(length.unit)) continue;
-    int32_t v = toTwips(length.number, length.unit);
-    if (v < -32768) v = -32768;
-    if (v > 32767) v = 32767;
-    writeMeasure(v, kMarginIds[side], MeasureUnit::Twips);
-    const int16_t field = static_cast<int16_t>(v);
+    const auto m = measureOf(parseLength(margins[side]->value()));
+    if (!m || !m->isTwips()) continue;
+    const int32_t v = std::clamp<int32_t>(m->number, -32768, 32767);
+    record.writeMeasure(v, kMarginIds[side], MeasureUnit::Twips);
+    const auto field = static_cast<int16_t>(v);
     switch (side) {
       case kSideLeft: fixed.setLeftIndent(field); break;
       case kSideTop: fixed.setSpaceBefore(field); break;
       case kSideRight: fixed.setRightIndent(field); break;
       default: fixed.setSpaceAfter(field); break;
     }
-    fixed.setParaFlags(fixed.paraFlags() | kMarginFlags[side]);
+    addParaFlags(fixed, kMarginFlags[side]);
   }
 }
 
-void CssImporter::applyListStyle() {
-  const int32_t keyword = valueKeyword(kPropListStyleType);
+void applyListStyle(RecordWriter& record, const CurrentStyle& style) {
+  const int32_t keyword = style.valueKeyword(kPropListStyleType);
   if (keyword == -1) return;
 
   ListMapping mapping{keyword, ListType::Decimal, 0};
@@ -200,7 +184,7 @@ void CssImporter::applyListStyle() {
     if (m.keyword == keyword) mapping = m;
   }
 
-  StyleRecordView fixed = recordTemplate();
+  StyleRecordView fixed = record.fixed();
   uint32_t flags = fixed.paraFlags();
   fixed.setListType(mapping.listType);
   flags |= ParaAttributeFlags::List;

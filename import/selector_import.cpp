@@ -1,24 +1,14 @@
-// One style record per distinct selector: the record's start, its kind from
-// the display value, and the accessors through which the attribute steps read
-// the current style and write attribute records.
-#include <cstring>
-
+// One style record per distinct selector text, and the step that decides the
+// style's kind from its display value.
 #include "format/attribute_record.h"
+#include "import/attribute_steps.h"
 #include "import/importer.h"
 #include "model/properties.h"
 #include "model/selector.h"
 #include "model/stylesheet.h"
-#include "model/text.h"
 
 namespace cssfilter {
 namespace {
-
-// The value of a property that a style does not set.
-constexpr std::string_view kNoValue;
-
-// A name whose UTF-16 bytes, terminator included, do not fit the record's
-// 16-bit nameSize cannot be described by a record.
-constexpr uint32_t kMaxNameSize = 0xFFFF;
 
 struct DisplayMapping {
   int32_t keyword;
@@ -63,15 +53,6 @@ const DisplayMapping& displayMappingOf(int32_t keyword) {
   return kOtherDisplay;
 }
 
-// The record's name bytes into `bytes`: little-endian UTF-16 units.
-void writeLittleEndianBytes(const std::u16string& wide, std::string& bytes) {
-  bytes.resize(wide.size() * 2);
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(wide[i] >> 8);
-  }
-}
-
 }  // namespace
 
 void CssImporter::importSelector(const Selector* selector) {
@@ -80,140 +61,57 @@ void CssImporter::importSelector(const Selector* selector) {
 }
 
 const DeclarationGroups& CssImporter::sheetGroups() {
-  const DeclarationGroups& groups = stylesheet->declarationGroups();
-  groupImported.resize(groups.groupCount(), 0);
+  const DeclarationGroups& groups = stylesheet_->declarationGroups();
+  groupImported_.resize(groups.groupCount(), 0);
   return groups;
 }
 
 void CssImporter::importSelectorOfGroup(const Selector& selector, uint32_t group) {
-  selectorText = selector.text();
   // Spares the conversion and the name test for the many repeated texts.
   if (group != DeclarationGroups::kNoGroup) {
-    if (groupImported[group]) return;
-    groupImported[group] = 1;
+    if (groupImported_[group]) return;
+    groupImported_[group] = 1;
   }
-  const DeclarationGroups& groups = stylesheet->declarationGroups();
-  entries = {groups.ids(group), groups.declarations(group)};
-  importNewText(selector.type());
-}
+  if (!records_.setName(selector.text()) || records_.styleExists()) return;
 
-void CssImporter::importNewText(int selectorType) {
-  toWide(selectorText, CP_ACP, selectorTextWide);
-  if (selectorTextWide.size() * 2 > kMaxNameSize) return;  // no record can describe it
-  nameSize = static_cast<uint32_t>(selectorTextWide.size() * 2);
-  writeLittleEndianBytes(selectorTextWide, nameBytes);
-  if (styleExists()) return;
-
-  beginRecord();
-  if (selectorType == static_cast<int>(SelectorType::Contextual)) {
-    appendEnumerated(AttributeId::Contextual, 0);
+  records_.beginRecord();
+  if (selector.type() == static_cast<int>(SelectorType::Contextual)) {
+    records_.appendEnumerated(AttributeId::Contextual, 0);
   } else {
-    applyDeclarations();
+    applyDeclarations(records_, CurrentStyle(stylesheet_->declarationGroups(), group));
   }
-  // The finished template goes over the start of the record.
-  std::memcpy(workBuffer.get() + recordStart, recordFixed, StyleRecord::kFixedPartSize);
+  records_.finishRecord();
 }
 
-void CssImporter::beginRecord() {
-  recordStart = workUsed;
-  recordBytes = 0;
-  ++listHeader.recordCount;
-  bool added = false;
-  writtenNames.add(nameBytes, added);
+void applyDeclarations(RecordWriter& record, const CurrentStyle& style) {
+  if (style.empty()) return;
 
-  StyleRecordView fixed = recordTemplate();
-  fixed.setImportDefaults();
-  fixed.setNameSize(static_cast<uint16_t>(nameSize));
-  styleResolved = false;
-  tableLike = false;
-
-  append(recordFixed, StyleRecord::kFixedPartSize);
-  append(nameBytes.data(), nameSize);
-}
-
-void CssImporter::applyDeclarations() {
-  tableLike = false;
-  if (!resolveStyle()) return;
-
-  const int32_t display = valueKeyword(kPropDisplay);
-  const DisplayMapping& mapping = display == -1
-                                      ? (hasCellProperties() ? kNoDisplayWithCells : kNoDisplay)
-                                      : displayMappingOf(display);
-  tableLike = mapping.tableLike;
-  if (mapping.styleKind != StyleKind::None) recordTemplate().setStyleKind(mapping.styleKind);
+  const int32_t display = style.valueKeyword(kPropDisplay);
+  const DisplayMapping& mapping =
+      display == -1 ? (hasCellProperties(style) ? kNoDisplayWithCells : kNoDisplay)
+                    : displayMappingOf(display);
+  if (mapping.styleKind != StyleKind::None) record.fixed().setStyleKind(mapping.styleKind);
 
   if (mapping.displayValue != 0) {
-    appendAttributeHeader(tableLike ? AttributeKind::TableDisplay : AttributeKind::Enumerated,
-                          AttributeId::Display, mapping.displayValue, PayloadType::None);
+    record.appendAttributeHeader(
+        mapping.tableLike ? AttributeKind::TableDisplay : AttributeKind::Enumerated,
+        AttributeId::Display, mapping.displayValue, PayloadType::None);
   }
   if (!mapping.continues) return;
-  if (tableLike) writeTableBlock();  // the display record's payload, then the box records
+  // The display record's payload, then the margin and box records.
+  if (mapping.tableLike) writeTableBlock(record, style);
 
-  applyParagraph();
-  applyListStyle();
-  applyCharacter();
-  writePageBreaks();
-  writeMisc();
+  applyParagraph(record, style, mapping.tableLike);
+  applyListStyle(record, style);
+  applyCharacter(record, style);
+  writePageBreaks(record, style);
+  writeMisc(record, style);
 
-  StyleRecordView fixed = recordTemplate();
+  StyleRecordView fixed = record.fixed();
   if (fixed.listSettingA() == 0) {
     fixed.setListSettingA(1);
     fixed.setParaFlags(fixed.paraFlags() | ParaAttributeFlags::ListSettingA);
   }
-}
-
-bool CssImporter::resolveStyle() {
-  // The merge that the style sheet's getStyle makes, later declarations
-  // winning, without copying a value: walking from the last declaration
-  // back, the first one met of a property is kept. Only the kept
-  // declarations are read, all in this one loop, whose reads do not wait
-  // for one another; an empty value reads as none.
-  styleValues.fill(nullptr);
-  styleResolved = true;
-  const StyleEntries& entries = currentEntries();
-  for (std::size_t n = entries.ids.size(); n-- > 0;) {
-    const int16_t id = entries.ids[n];
-    if (id < 0 || static_cast<std::size_t>(id) >= kPropertyCount) continue;  // never read
-    const std::string_view*& value = styleValues[static_cast<std::size_t>(id)];
-    if (value != nullptr) continue;
-    value = &entries.declarations[n]->propertyValue;
-  }
-  return !entries.ids.empty();
-}
-
-std::string_view CssImporter::valueText(int16_t propertyId) const {
-  if (!styleResolved || propertyId < 0 || static_cast<std::size_t>(propertyId) >= kPropertyCount)
-    return kNoValue;
-  const std::string_view* value = styleValues[static_cast<std::size_t>(propertyId)];
-  return value == nullptr ? kNoValue : *value;
-}
-
-int32_t CssImporter::valueKeyword(int16_t propertyId) const {
-  const std::string_view value = valueText(propertyId);
-  if (value.empty()) return -1;
-  return lookupValueKeyword(value);
-}
-
-void CssImporter::appendAttributeHeader(uint32_t kind, uint32_t attributeId, uint32_t value,
-                                        uint32_t payloadType) {
-  AttributeRecordView(attributeHeader).setHeader(kind, attributeId, value, payloadType);
-  append(attributeHeader, AttributeRecord::kHeaderSize);
-}
-
-void CssImporter::appendEnumerated(uint32_t attributeId, uint32_t value) {
-  appendAttributeHeader(AttributeKind::Enumerated, attributeId, value, PayloadType::None);
-}
-
-void CssImporter::appendByteValue(uint32_t attributeId, uint8_t value) {
-  appendAttributeHeader(AttributeKind::ByteValue, attributeId, 0, PayloadType::UInt8);
-  append(&value, 1);
-}
-
-void CssImporter::writeMeasure(int32_t value, uint32_t attributeId, uint32_t unit) {
-  appendAttributeHeader(AttributeKind::Measure, attributeId, unit, PayloadType::Int32);
-  uint8_t payload[4];
-  writeU32(payload, static_cast<uint32_t>(value));
-  append(payload, sizeof payload);
 }
 
 }  // namespace cssfilter

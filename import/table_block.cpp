@@ -2,7 +2,7 @@
 // without display a table cell.
 #include "format/table_block.h"
 
-#include "import/importer.h"
+#include "import/attribute_steps.h"
 #include "model/properties.h"
 
 namespace cssfilter {
@@ -47,7 +47,7 @@ constexpr uint32_t kPaddingFlags[4] = {TableBlockFlags::PaddingLeft, TableBlockF
 
 }  // namespace
 
-void CssImporter::writeTableBlock() {
+void writeTableBlock(RecordWriter& record, const CurrentStyle& style) {
   uint8_t bytes[TableBlock::kSize] = {};
   const TableBlockView block(bytes);
   block.setPadding(kSideLeft, TableBlock::kDefaultSidePadding);
@@ -56,7 +56,7 @@ void CssImporter::writeTableBlock() {
   uint32_t flags = 0;
 
   BorderInfo borders;
-  if (readBorders(borders)) {
+  if (readBorders(style, borders)) {
     flags |= static_cast<uint32_t>(borders.sideMask);
     for (std::size_t side = 0; side < 4; ++side) {
       if ((static_cast<uint32_t>(borders.sideMask) & kBorderFlags[side]) == 0) continue;
@@ -68,13 +68,13 @@ void CssImporter::writeTableBlock() {
     }
   }
 
-  if (const int32_t background = readColor(kPropBackgroundColor); background != -1) {
+  if (const int32_t background = style.readColor(kPropBackgroundColor); background != -1) {
     block.setBackground(static_cast<uint32_t>(background));
     flags |= TableBlockFlags::Background;
   }
 
   int32_t align = -1;
-  switch (valueKeyword(kPropVerticalAlign)) {
+  switch (style.valueKeyword(kPropVerticalAlign)) {
     case kValTop: align = TableVerticalAlign::Top; break;
     case kValMiddle: align = TableVerticalAlign::Middle; break;
     case kValBottom: align = TableVerticalAlign::Bottom; break;
@@ -86,7 +86,7 @@ void CssImporter::writeTableBlock() {
   }
 
   SideValues paddings;
-  if (readPadding(paddings)) {
+  if (readPadding(style, paddings)) {
     for (std::size_t side = 0; side < 4; ++side) {
       if (paddings[side] < 0) continue;
       block.setPadding(side, static_cast<uint16_t>(paddings[side]));
@@ -94,14 +94,14 @@ void CssImporter::writeTableBlock() {
     }
   }
   block.setFlags(flags);
-  append(bytes, TableBlock::kSize);
+  record.append(bytes, TableBlock::kSize);
 
-  writeBoxRecords();
+  writeBoxRecords(record, style);
 }
 
-bool CssImporter::hasCellProperties() const {
+bool hasCellProperties(const CurrentStyle& style) {
   for (int16_t id : cellPropertyIds) {
-    if (!valueText(id).empty()) return true;
+    if (!style.valueText(id).empty()) return true;
   }
   return false;
 }

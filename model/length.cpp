@@ -13,7 +13,7 @@ namespace cssfilter {
 namespace {
 
 struct UnitName {
-  const char* text;
+  std::string_view text;
   LengthUnit unit;
 };
 
@@ -70,6 +70,7 @@ bool isNumberChar(char ch) { return isDigitChar(ch) || ch == '.'; }
 
 LengthValue parseLength(std::string_view text) {
   LengthValue result;
+  if (text.empty()) return result;
   size_t start = 0;
   while (start < text.size() && !isNumberChar(text[start])) ++start;
   if (start == text.size()) {

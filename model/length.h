@@ -29,7 +29,7 @@ struct LengthValue {
 };
 
 // Position minus 3 is the keyword's size step.
-inline constexpr const char* fontSizeKeywords[7] = {
+inline constexpr std::string_view fontSizeKeywords[7] = {
     "xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large",
 };
 

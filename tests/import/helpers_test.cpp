@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "import/attribute_steps.h"
 #include "import/import_values.h"
-#include "import/importer.h"
 
 namespace cssfilter {
 namespace {

@@ -2,7 +2,10 @@
 // the parser never lets through, and the readers' per-side results.
 #include "tests/import/sheet_support.h"
 
+#include <optional>
+
 #include "format/attribute_record.h"
+#include "import/attribute_steps.h"
 #include "model/properties.h"
 
 namespace cssfilter::test {
@@ -38,7 +41,7 @@ TEST(ImportSelector, ContextualSelectorGetsOnlyItsMarker) {
 TEST(ImportSelector, NullSelectorDoesNothing) {
   SheetImport import(SheetBuilder().take());
   import.job().importSelector(nullptr);
-  EXPECT_EQ(import.job().header().recordCount, 0u);
+  EXPECT_EQ(import.job().records().header().recordCount, 0u);
 }
 
 // Display keywords that the parser refuses still map as the table says.
@@ -102,17 +105,19 @@ TEST(ApplyCharacter, FaceNameWideKeepsItsTerminatorBelow32Units) {
   EXPECT_EQ(r.fixed().faceName()[31], 0);
 }
 
-// The readers through the job, after its last selector was imported.
+// The readers over the style of td.
 class Readers : public ::testing::Test {
  protected:
   void load(SheetBuilder& sheet) {
-    import_ = std::make_unique<SheetImport>(sheet.take());
-    import_->job().importRules();  // leaves the last name current
+    sheet_ = sheet.take();
+    const DeclarationGroups& groups = sheet_->declarationGroups();
+    style_.emplace(groups, groups.find("td"));
   }
-  CssImporter& job() { return import_->job(); }
+  const CurrentStyle& style() const { return *style_; }
 
  private:
-  std::unique_ptr<SheetImport> import_;
+  std::unique_ptr<Stylesheet> sheet_;
+  std::optional<CurrentStyle> style_;
 };
 
 TEST_F(Readers, BordersReportColoursOfUnborderedSides) {
@@ -125,7 +130,7 @@ TEST_F(Readers, BordersReportColoursOfUnborderedSides) {
                       {kPropBorderRightStyle, "double"}});
   load(sheet);
   BorderInfo info;
-  ASSERT_TRUE(job().readBorders(info));
+  ASSERT_TRUE(readBorders(style(), info));
   EXPECT_EQ(info.widths, (SideValues{-1, -1, 60, -1}));
   EXPECT_EQ(info.colors, (SideValues{0x00FF0000, 0x000000FF, 0, 0}));
   EXPECT_EQ(info.colorMask, 0x300);
@@ -147,8 +152,7 @@ TEST_F(Readers, LaterBorderDeclarationsReplaceEarlierOnes) {
                       {kPropBorderTopStyle, "double"}});
   load(sheet);
   BorderInfo info;
-  // The last selector imported is td, the third rule's.
-  ASSERT_TRUE(job().readBorders(info));
+  ASSERT_TRUE(readBorders(style(), info));
   EXPECT_EQ(info.sideMask, 0x2);
   EXPECT_EQ(info.widths, (SideValues{-1, 20, -1, -1}));
   EXPECT_EQ(info.colors[0], 0x000000FF);
@@ -161,12 +165,12 @@ TEST_F(Readers, StyleWithoutBordersReadsNone) {
   sheet.rule({"td"}, {{kPropColor, "red"}});
   load(sheet);
   BorderInfo info;
-  EXPECT_FALSE(job().readBorders(info));
+  EXPECT_FALSE(readBorders(style(), info));
   EXPECT_EQ(info.widths, (SideValues{-1, -1, -1, -1}));
   EXPECT_EQ(info.lineWidth, 0u);
   EXPECT_EQ(info.frameFlags, 0);
   SideValues paddings;
-  EXPECT_FALSE(job().readPadding(paddings));
+  EXPECT_FALSE(readPadding(style(), paddings));
   EXPECT_EQ(paddings, (SideValues{-1, -1, -1, -1}));
 }
 
@@ -179,7 +183,7 @@ TEST_F(Readers, PaddingsByLaterDeclaration) {
   sheet.rule({"td"}, {{kPropPaddingLeft, "1em"}});
   load(sheet);
   SideValues paddings;
-  EXPECT_TRUE(job().readPadding(paddings));  // -40 counts
+  EXPECT_TRUE(readPadding(style(), paddings));  // -40 counts
   EXPECT_EQ(paddings, (SideValues{-1, -40, -1, -1}));
 }
 
@@ -189,13 +193,13 @@ TEST(WorkBuffer, GrowsToExactlyWhatOneRecordNeeds) {
   sheet.rule({"small"}, {{kPropColor, "red"}});
   sheet.rule({longName.c_str()}, {{kPropOpacity, "0.5"}, {kPropZIndex, "1"}});
   SheetImport import(sheet.take());
-  EXPECT_EQ(import.job().workBufferCapacity(), CssImporter::kWorkBufferSize);
+  EXPECT_EQ(import.job().records().workBufferCapacity(), RecordWriter::kWorkBufferSize);
   const DecodedResult result = import.finish();
   ASSERT_EQ(result.records.size(), 2u);
   // The finished first record moved out first; then the buffer grew with the
   // second record alone, append by append.
-  EXPECT_EQ(import.job().workBufferCapacity(), result.records[1].bytes.size());
-  EXPECT_GT(result.records[1].bytes.size(), CssImporter::kWorkBufferSize);
+  EXPECT_EQ(import.job().records().workBufferCapacity(), result.records[1].bytes.size());
+  EXPECT_GT(result.records[1].bytes.size(), RecordWriter::kWorkBufferSize);
 }
 
 }  // namespace
