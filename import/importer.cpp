@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "model/prefetch.h"
+#include "import/prefetch.h"
 #include "model/rule.h"
 #include "model/selector.h"
 #include "model/status.h"
