@@ -157,8 +157,9 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
                                  std::string& text) {
   const uint16_t format = r.paragraphFormat();
   static constexpr const char* kAlign[] = {"left", "right", "center", "justify"};
-  CssExporter::pushDeclaration(list, kPropTextAlign,
-                               kAlign[(format & ParagraphFormatBits::AlignMask) >> 14]);
+  CssExporter::pushDeclaration(
+      list, kPropTextAlign,
+      kAlign[(format & ParagraphFormatBits::AlignMask) >> ParagraphFormatBits::AlignShift]);
   if (format & ParagraphFormatBits::KeepLinesTogether)
     CssExporter::pushDeclaration(list, kPropPageBreakInside, "avoid");
   if (format & ParagraphFormatBits::KeepWithNext)
@@ -196,7 +197,7 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
   if (spacing & LineSpacingExact)
     CssExporter::pushDeclaration(list, kPropLineHeight,
                                  pointText(spacing & ~LineSpacingExact) + "pt");
-  else if (spacing != 0 && spacing != 100)
+  else if (spacing != 0 && spacing != LineSpacingSingle)
     CssExporter::pushDeclaration(list, kPropLineHeight, intToString(spacing) + "%");
 
   const uint16_t frame = r.frameFlags();
@@ -229,10 +230,10 @@ void decorationText(uint8_t underline, uint8_t strikeout, std::string& text) {
   text.clear();
   if (underline != 0) {
     text = "underline ";
-    if (underline & 0x2) text += "double";
+    if (underline & Underline::Double) text += "double";
   }
   if (strikeout != 0) {
-    if (underline & 0x2) text += ' ';
+    if (underline & Underline::Double) text += ' ';
     text += "line-through";
   }
 }
@@ -248,7 +249,8 @@ void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, 
   if (applies(CharAttributeFlags::FontHeight) && r.fontHeight() != 0)
     CssExporter::pushDeclaration(list, kPropFontSize, pointText(-r.fontHeight()) + "pt");
   if (applies(CharAttributeFlags::FontWeight) && r.fontWeight() != 0)
-    CssExporter::pushDeclaration(list, kPropFontWeight, r.fontWeight() == 700 ? "bold" : "normal");
+    CssExporter::pushDeclaration(list, kPropFontWeight,
+                                 r.fontWeight() == FontWeight::Bold ? "bold" : "normal");
   if (applies(CharAttributeFlags::Italic))
     CssExporter::pushDeclaration(list, kPropFontStyle, r.italic() ? "italic" : "normal");
 

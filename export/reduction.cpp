@@ -143,7 +143,7 @@ void reduceToParent(StyleRecordView record, const std::vector<uint8_t*>& records
   }
   clearEqualCharAttrs(parent, record, kOtherCharMask);
   clearEqualParaAttrs(parent, record, kParaMask);
-  if (record.lineSpacing() == 100) record.setLineSpacing(0);
+  if (record.lineSpacing() == LineSpacingSingle) record.setLineSpacing(0);
 }
 
 }  // namespace cssfilter

@@ -61,9 +61,9 @@ std::vector<uint8_t*> CssExporter::findStyleRecords(std::vector<uint8_t>& copy) 
         throwError(FilterStatus::BadInput);
       const uint16_t nameLength = readU16(base + pos + L::kNamedNameLength);
       pos += L::kNamedName + 2 * uint64_t{nameLength};
-      requireWithin(pos, 4, size);
+      requireWithin(pos, L::kNamedDataSizeWidth, size);
       const uint32_t dataSize = readU32(base + pos);
-      pos += 4;
+      pos += L::kNamedDataSizeWidth;
       requireWithin(pos, dataSize, size);
       pos += dataSize;
     }

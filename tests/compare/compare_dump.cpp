@@ -57,7 +57,6 @@ constexpr DWORD kUntouchedLength = 0xDEADBEEF;
 // The host's style table around imported records, and its export options
 // record, which the export only probes (as cssfilter-host makes them).
 constexpr uint16_t kTableVersion = 1800;
-constexpr uint16_t kStyleEntryType = 2;
 constexpr std::size_t kExportOptionsSize = 410;
 
 Bytes readFile(const fs::path& path) {
@@ -293,7 +292,8 @@ class Dumper {
       return;
     }
     host::StyleTableBuilder builder;
-    builder.version(kTableVersion).namedEntry(host::NamedEntrySpec{kStyleEntryType, u"Styles", 0});
+    builder.version(kTableVersion)
+        .namedEntry(host::NamedEntrySpec{StyleTableLayout::kExpectedNamedEntryType, u"Styles", 0});
     for (const host::DecodedRecord& record : decoded.records)
       builder.style(host::StyleSpec::fromRecord(record.bytes));
     exportTable(builder.build().bytes, rel);
