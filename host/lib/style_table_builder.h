@@ -2,9 +2,8 @@
 // host, which wraps imported records into a table, and for tests and fuzzing.
 //
 // The block's layout is StyleTableLayout. The builder makes a valid block
-// from a list of styles;
-// the resulting StyleTable knows where every piece lies, so that a test can
-// corrupt any field afterwards.
+// from a list of styles; the resulting StyleTable knows where every piece
+// lies, so that a test can corrupt any field afterwards.
 #pragma once
 
 #include <cstddef>
