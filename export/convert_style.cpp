@@ -94,18 +94,6 @@ void selectorText(ConstStyleRecordView record, std::u16string& wide, std::string
   }
 }
 
-// nameSize 10 and the first four units spell body in any case.
-bool isBodyStyle(ConstStyleRecordView record) {
-  if (record.nameSize() != 10) return false;
-  static constexpr char16_t kBody[] = u"body";
-  for (std::size_t i = 0; i < 4; ++i) {
-    uint16_t c = record.nameUnit(i);
-    if (c >= u'A' && c <= u'Z') c = static_cast<uint16_t>(c + (u'a' - u'A'));
-    if (c != kBody[i]) return false;
-  }
-  return true;
-}
-
 // The sides of frameFlags as a border-width or padding value, into `text`:
 // W on a set side, "0" on another, each followed by `unit`, shortened as
 // CSS allows.
@@ -300,7 +288,8 @@ void CssExporter::convertStyle(const uint8_t* bytes) {
 
   selectorText(record, nameWide_, nameText_);
   selectors.push_back(CssFactory::makeSimpleSelector(arena, nameText_.c_str()));
-  const bool body = isBodyStyle(record);
+  // nameSize 10 and the first four units spell body in any case.
+  const bool body = record.nameSize() == 10 && nameBeginsWith(record, u"body");
   const bool paragraph = record.styleKind() == StyleKind::Paragraph;
   if (paragraph) appendParagraphDeclarations(declarations, record, body, valueText_);
   appendCharacterDeclarations(declarations, record, paragraph, valueText_);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/style_record.h"
@@ -94,6 +95,13 @@ std::string intToString(int value);
 std::string colorToHex(int color);
 // A twips value as points, printed as a default string stream prints a double.
 std::string pointText(double twips);
+
+// A record's name read with A to Z folded to a to z. nameBeginsWith: its
+// first name.size() units are `name` (lower case, no zero unit); nameIs:
+// they are, and the name ends after them (nameSize holds no more, or the
+// next unit is the terminator).
+bool nameBeginsWith(ConstStyleRecordView record, std::u16string_view name);
+bool nameIs(ConstStyleRecordView record, std::u16string_view name);
 
 // Reduction against the parent style. `records` are the section's records in
 // order (number 1 first); `record` is changed in place.

@@ -22,21 +22,23 @@ void requireWithin(uint64_t offset, uint64_t bytes, uint64_t size) {
   if (offset > size || bytes > size - offset) throwError(FilterStatus::BadInput);
 }
 
-// The name, up to its terminator, with a to z upper-cased, is "[NORMAL]".
+}  // namespace
+
 // Read unit by unit from the record, without making the name.
-bool isNormalStyleName(ConstStyleRecordView record) {
-  static constexpr char16_t kNormal[] = u"[NORMAL]";
-  const std::size_t units = record.nameSize() / 2;
-  if (units < 8) return false;
-  for (std::size_t i = 0; i < 8; ++i) {
+bool nameBeginsWith(ConstStyleRecordView record, std::u16string_view name) {
+  if (record.nameSize() / 2 < name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
     auto c = static_cast<char16_t>(record.nameUnit(i));  // a zero unit differs from them all
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
-    if (c != kNormal[i]) return false;
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+    if (c != name[i]) return false;
   }
-  return units == 8 || record.nameUnit(8) == 0;
+  return true;
 }
 
-}  // namespace
+bool nameIs(ConstStyleRecordView record, std::u16string_view name) {
+  return nameBeginsWith(record, name) &&
+         (record.nameSize() / 2 == name.size() || record.nameUnit(name.size()) == 0);
+}
 
 std::vector<uint8_t*> CssExporter::findStyleRecords(std::vector<uint8_t>& copy) const {
   uint8_t* const base = copy.data();
@@ -104,7 +106,7 @@ void CssExporter::writeStylesheet() {
       if (record.nameSize() <= 2) continue;
       if (record.styleKind() != StyleKind::Paragraph && record.styleKind() != StyleKind::Character)
         continue;
-      if (!normalPassed && record.nameSize() >= 9 && isNormalStyleName(record)) {
+      if (!normalPassed && record.nameSize() >= 9 && nameIs(record, u"[normal]")) {
         normalPassed = true;
         continue;
       }
