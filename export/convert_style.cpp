@@ -289,7 +289,7 @@ void CssExporter::convertStyle(const uint8_t* bytes) {
   selectorText(record, nameWide_, nameText_);
   selectors.push_back(CssFactory::makeSimpleSelector(arena, nameText_.c_str()));
   // nameSize 10 and the first four units spell body in any case.
-  const bool body = record.nameSize() == 10 && nameBeginsWith(record, u"body");
+  const bool body = record.nameSize() == 10 && nameBeginsWith(record, kBodyStyleName);
   const bool paragraph = record.styleKind() == StyleKind::Paragraph;
   if (paragraph) appendParagraphDeclarations(declarations, record, body, valueText_);
   appendCharacterDeclarations(declarations, record, paragraph, valueText_);

@@ -118,7 +118,7 @@ void reduceToParent(StyleRecordView record, const std::vector<uint8_t*>& records
   // An index beyond the section's records names no parent.
   if (parentIndex <= 1 || static_cast<std::size_t>(parentIndex) > records.size()) return;
   const ConstStyleRecordView parent(records[static_cast<std::size_t>(parentIndex) - 1]);
-  if (nameIs(parent, u"body")) return;
+  if (nameIs(parent, kBodyStyleName)) return;
 
   clearEqualCharAttrs(parent, record, kFontHeightMask);
   // Face names compare as texts within their 32-byte fields (case matters).

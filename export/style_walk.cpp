@@ -24,22 +24,6 @@ void requireWithin(uint64_t offset, uint64_t bytes, uint64_t size) {
 
 }  // namespace
 
-// Read unit by unit from the record, without making the name.
-bool nameBeginsWith(ConstStyleRecordView record, std::u16string_view name) {
-  if (record.nameSize() / 2 < name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    auto c = static_cast<char16_t>(record.nameUnit(i));  // a zero unit differs from them all
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-    if (c != name[i]) return false;
-  }
-  return true;
-}
-
-bool nameIs(ConstStyleRecordView record, std::u16string_view name) {
-  return nameBeginsWith(record, name) &&
-         (record.nameSize() / 2 == name.size() || record.nameUnit(name.size()) == 0);
-}
-
 std::vector<uint8_t*> CssExporter::findStyleRecords(std::vector<uint8_t>& copy) const {
   uint8_t* const base = copy.data();
   const uint64_t size = copy.size();
@@ -106,7 +90,7 @@ void CssExporter::writeStylesheet() {
       if (record.nameSize() <= 2) continue;
       if (record.styleKind() != StyleKind::Paragraph && record.styleKind() != StyleKind::Character)
         continue;
-      if (!normalPassed && record.nameSize() >= 9 && nameIs(record, u"[normal]")) {
+      if (!normalPassed && record.nameSize() >= 9 && nameIs(record, kNormalStyleName)) {
         normalPassed = true;
         continue;
       }
