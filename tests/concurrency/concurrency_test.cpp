@@ -82,12 +82,11 @@ Result exportToMemory(const std::vector<uint8_t>& table) {
 
 Result exportToFile(const std::vector<uint8_t>& table, const ScratchFile& file) {
   const InputBlock input(table.data(), table.size());
-  file.clear();
+  EXPECT_TRUE(file.clear());
   Result r;
   DWORD length = 0;
   r.status = ZV_Export(input.get(), file.handle(), nullptr, nullptr, &length);
-  const std::string text = file.contents();
-  r.bytes.assign(text.begin(), text.end());
+  r.bytes = file.contents();
   return r;
 }
 
