@@ -24,11 +24,11 @@
 namespace cssfilter::sweep {
 namespace {
 
+using test::addParentStyles;
 using test::fullCharacter;
 using test::fullParagraph;
 using test::GlobalBlock;
 using test::ScratchFile;
-using test::StyleSpec;
 using test::StyleTableBuilder;
 
 const HGLOBAL kUntouchedHandle = reinterpret_cast<HGLOBAL>(uintptr_t{0x5EED0});
@@ -268,18 +268,7 @@ TEST(SweepImport, EachFailingAllocationGives9) {
 // the text buffer; with `many`, text for several flushes.
 std::vector<uint8_t> exportTable(bool many) {
   StyleTableBuilder b;
-  b.style(fullParagraph(u"[NORMAL]"));
-  b.style(fullParagraph(u"body"));
-  b.style(fullParagraph(u"Base"));
-  StyleSpec child = fullParagraph(u"Child");
-  child.record().setParentIndex(3);
-  child.record().setSpaceBefore(0);
-  b.style(child);
-  b.style(fullCharacter(u"Strong"));
-  StyleSpec inner = fullCharacter(u"Inner");
-  inner.record().setParentIndex(5);
-  inner.record().setItalic(0);
-  b.style(inner);
+  addParentStyles(b);
   b.style(fullCharacter(std::u16string(9000, u'x')));
   for (int i = 0; many && i < 120; ++i) {
     std::u16string name = u"Style ";
