@@ -105,7 +105,7 @@ class StyleTableBuilder {
   std::vector<NamedEntrySpec> named_;
   bool namedSet_ = false;
   std::vector<uint32_t> fixed_;
-  uint16_t headerSize_ = 34;
+  uint16_t headerSize_ = StyleTableLayout::kSectionHeaderEnd - StyleTableLayout::kHeaderSizeField;
   uint16_t partSizeA_ = 0;
   uint16_t partSizeB_ = 0;
   std::optional<uint32_t> sectionSize_;
