@@ -94,18 +94,6 @@ void selectorText(ConstStyleRecordView record, std::u16string& wide, std::string
   }
 }
 
-// nameSize 10 and the first four units spell body in any case.
-bool isBodyStyle(ConstStyleRecordView record) {
-  if (record.nameSize() != 10) return false;
-  static constexpr char16_t kBody[] = u"body";
-  for (std::size_t i = 0; i < 4; ++i) {
-    uint16_t c = record.nameUnit(i);
-    if (c >= u'A' && c <= u'Z') c = static_cast<uint16_t>(c + (u'a' - u'A'));
-    if (c != kBody[i]) return false;
-  }
-  return true;
-}
-
 // The sides of frameFlags as a border-width or padding value, into `text`:
 // W on a set side, "0" on another, each followed by `unit`, shortened as
 // CSS allows.
@@ -157,8 +145,9 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
                                  std::string& text) {
   const uint16_t format = r.paragraphFormat();
   static constexpr const char* kAlign[] = {"left", "right", "center", "justify"};
-  CssExporter::pushDeclaration(list, kPropTextAlign,
-                               kAlign[(format & ParagraphFormatBits::AlignMask) >> 14]);
+  CssExporter::pushDeclaration(
+      list, kPropTextAlign,
+      kAlign[(format & ParagraphFormatBits::AlignMask) >> ParagraphFormatBits::AlignShift]);
   if (format & ParagraphFormatBits::KeepLinesTogether)
     CssExporter::pushDeclaration(list, kPropPageBreakInside, "avoid");
   if (format & ParagraphFormatBits::KeepWithNext)
@@ -196,7 +185,7 @@ void appendParagraphDeclarations(DeclarationList& list, ConstStyleRecordView r, 
   if (spacing & LineSpacingExact)
     CssExporter::pushDeclaration(list, kPropLineHeight,
                                  pointText(spacing & ~LineSpacingExact) + "pt");
-  else if (spacing != 0 && spacing != 100)
+  else if (spacing != 0 && spacing != LineSpacingSingle)
     CssExporter::pushDeclaration(list, kPropLineHeight, intToString(spacing) + "%");
 
   const uint16_t frame = r.frameFlags();
@@ -229,10 +218,10 @@ void decorationText(uint8_t underline, uint8_t strikeout, std::string& text) {
   text.clear();
   if (underline != 0) {
     text = "underline ";
-    if (underline & 0x2) text += "double";
+    if (underline & Underline::Double) text += "double";
   }
   if (strikeout != 0) {
-    if (underline & 0x2) text += ' ';
+    if (underline & Underline::Double) text += ' ';
     text += "line-through";
   }
 }
@@ -248,7 +237,8 @@ void appendCharacterDeclarations(DeclarationList& list, ConstStyleRecordView r, 
   if (applies(CharAttributeFlags::FontHeight) && r.fontHeight() != 0)
     CssExporter::pushDeclaration(list, kPropFontSize, pointText(-r.fontHeight()) + "pt");
   if (applies(CharAttributeFlags::FontWeight) && r.fontWeight() != 0)
-    CssExporter::pushDeclaration(list, kPropFontWeight, r.fontWeight() == 700 ? "bold" : "normal");
+    CssExporter::pushDeclaration(list, kPropFontWeight,
+                                 r.fontWeight() == FontWeight::Bold ? "bold" : "normal");
   if (applies(CharAttributeFlags::Italic))
     CssExporter::pushDeclaration(list, kPropFontStyle, r.italic() ? "italic" : "normal");
 
@@ -298,7 +288,8 @@ void CssExporter::convertStyle(const uint8_t* bytes) {
 
   selectorText(record, nameWide_, nameText_);
   selectors.push_back(CssFactory::makeSimpleSelector(arena, nameText_.c_str()));
-  const bool body = isBodyStyle(record);
+  // nameSize 10 and the first four units spell body in any case.
+  const bool body = record.nameSize() == 10 && nameBeginsWith(record, kBodyStyleName);
   const bool paragraph = record.styleKind() == StyleKind::Paragraph;
   if (paragraph) appendParagraphDeclarations(declarations, record, body, valueText_);
   appendCharacterDeclarations(declarations, record, paragraph, valueText_);

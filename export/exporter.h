@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/style_record.h"
@@ -94,6 +95,30 @@ std::string intToString(int value);
 std::string colorToHex(int color);
 // A twips value as points, printed as a default string stream prints a double.
 std::string pointText(double twips);
+
+// A record's name read with A to Z folded to a to z. nameBeginsWith: its
+// first name.size() units are `name` (lower case, no zero unit); nameIs:
+// they are, and the name ends after them (nameSize holds no more, or the
+// next unit is the terminator). Read unit by unit from the record, without
+// making the name. Inline, and given the names below as constants of known
+// length: an export of 64 000 styles takes 446.5 M instructions so, 448.5 M
+// with the tests out of line, 449.3 M with the names as literals (whose
+// length is counted at run time).
+inline bool nameBeginsWith(ConstStyleRecordView record, std::u16string_view name) {
+  if (record.nameSize() / 2 < name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto c = static_cast<char16_t>(record.nameUnit(i));  // a zero unit differs from them all
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+inline bool nameIs(ConstStyleRecordView record, std::u16string_view name) {
+  return nameBeginsWith(record, name) &&
+         (record.nameSize() / 2 == name.size() || record.nameUnit(name.size()) == 0);
+}
+inline constexpr std::u16string_view kBodyStyleName = u"body";
+inline constexpr std::u16string_view kNormalStyleName = u"[normal]";
 
 // Reduction against the parent style. `records` are the section's records in
 // order (number 1 first); `record` is changed in place.

@@ -101,21 +101,6 @@ uint32_t resetEqualFields(const std::array<ReducibleField, N>& fields, ConstStyl
   return reset;
 }
 
-// The record's name, up to its terminator, with A to Z folded, is "body".
-bool isNamedBody(ConstStyleRecordView record) {
-  const std::size_t units = record.nameSize() / 2;
-  if (units < 4) return false;
-  static constexpr char16_t kBody[] = u"body";
-  for (std::size_t i = 0; i < 4; ++i) {
-    char16_t c = static_cast<char16_t>(record.nameUnit(i));
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-    if (c != kBody[i]) return false;
-  }
-  // Four units that are no terminator: the name ends after them when the
-  // record holds no more or its next unit is the terminator.
-  return units == 4 || record.nameUnit(4) == 0;
-}
-
 }  // namespace
 
 void clearEqualCharAttrs(ConstStyleRecordView parent, StyleRecordView record, uint32_t mask) {
@@ -133,7 +118,7 @@ void reduceToParent(StyleRecordView record, const std::vector<uint8_t*>& records
   // An index beyond the section's records names no parent.
   if (parentIndex <= 1 || static_cast<std::size_t>(parentIndex) > records.size()) return;
   const ConstStyleRecordView parent(records[static_cast<std::size_t>(parentIndex) - 1]);
-  if (isNamedBody(parent)) return;
+  if (nameIs(parent, kBodyStyleName)) return;
 
   clearEqualCharAttrs(parent, record, kFontHeightMask);
   // Face names compare as texts within their 32-byte fields (case matters).
@@ -143,7 +128,7 @@ void reduceToParent(StyleRecordView record, const std::vector<uint8_t*>& records
   }
   clearEqualCharAttrs(parent, record, kOtherCharMask);
   clearEqualParaAttrs(parent, record, kParaMask);
-  if (record.lineSpacing() == 100) record.setLineSpacing(0);
+  if (record.lineSpacing() == LineSpacingSingle) record.setLineSpacing(0);
 }
 
 }  // namespace cssfilter

@@ -22,20 +22,6 @@ void requireWithin(uint64_t offset, uint64_t bytes, uint64_t size) {
   if (offset > size || bytes > size - offset) throwError(FilterStatus::BadInput);
 }
 
-// The name, up to its terminator, with a to z upper-cased, is "[NORMAL]".
-// Read unit by unit from the record, without making the name.
-bool isNormalStyleName(ConstStyleRecordView record) {
-  static constexpr char16_t kNormal[] = u"[NORMAL]";
-  const std::size_t units = record.nameSize() / 2;
-  if (units < 8) return false;
-  for (std::size_t i = 0; i < 8; ++i) {
-    auto c = static_cast<char16_t>(record.nameUnit(i));  // a zero unit differs from them all
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
-    if (c != kNormal[i]) return false;
-  }
-  return units == 8 || record.nameUnit(8) == 0;
-}
-
 }  // namespace
 
 std::vector<uint8_t*> CssExporter::findStyleRecords(std::vector<uint8_t>& copy) const {
@@ -61,9 +47,9 @@ std::vector<uint8_t*> CssExporter::findStyleRecords(std::vector<uint8_t>& copy) 
         throwError(FilterStatus::BadInput);
       const uint16_t nameLength = readU16(base + pos + L::kNamedNameLength);
       pos += L::kNamedName + 2 * uint64_t{nameLength};
-      requireWithin(pos, 4, size);
+      requireWithin(pos, L::kNamedDataSizeWidth, size);
       const uint32_t dataSize = readU32(base + pos);
-      pos += 4;
+      pos += L::kNamedDataSizeWidth;
       requireWithin(pos, dataSize, size);
       pos += dataSize;
     }
@@ -104,7 +90,7 @@ void CssExporter::writeStylesheet() {
       if (record.nameSize() <= 2) continue;
       if (record.styleKind() != StyleKind::Paragraph && record.styleKind() != StyleKind::Character)
         continue;
-      if (!normalPassed && record.nameSize() >= 9 && isNormalStyleName(record)) {
+      if (!normalPassed && record.nameSize() >= 9 && nameIs(record, kNormalStyleName)) {
         normalPassed = true;
         continue;
       }

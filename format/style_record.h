@@ -39,6 +39,19 @@ struct StyleKind {
   static constexpr uint16_t Character = 2;
 };
 
+// fontWeight; 0 means unset.
+struct FontWeight {
+  static constexpr uint16_t Normal = 400;
+  static constexpr uint16_t Bold = 700;
+};
+
+// underline; the export tests Double as a bit.
+struct Underline {
+  static constexpr uint8_t None = 0;
+  static constexpr uint8_t Single = 1;
+  static constexpr uint8_t Double = 2;
+};
+
 // charFlags: which character fields are set.
 struct CharAttributeFlags {
   static constexpr uint32_t FaceName = 0x1;  // faceName and faceNameWide
@@ -87,7 +100,9 @@ struct ParagraphFormatBits {
   static constexpr uint16_t WidowControl2 = 0x0020;
   static constexpr uint16_t WidowControl3 = 0x0040;
   static constexpr uint16_t WidowControl4 = 0x0080;
+  static constexpr uint16_t BreakMask = 0x00FF;  // the keep, break and widow bits
   static constexpr uint16_t AlignMask = 0xC000;
+  static constexpr unsigned AlignShift = 14;  // AlignMask's lowest bit
   static constexpr uint16_t AlignLeft = 0x0000;
   static constexpr uint16_t AlignRight = 0x4000;
   static constexpr uint16_t AlignCenter = 0x8000;
@@ -134,6 +149,7 @@ inline constexpr uint16_t BulletSquare = 0x25AA;
 // lineSpacing: with this bit the low 15 bits are an exact distance in twips,
 // without it the value is a percentage of single spacing.
 inline constexpr uint16_t LineSpacingExact = 0x8000;
+inline constexpr uint16_t LineSpacingSingle = 100;
 
 // Colour values that stand for the absence of a colour.
 inline constexpr uint32_t TextColorNone = 0x40000000u;      // textColor

@@ -25,6 +25,7 @@ struct StyleTableLayout {
   static constexpr std::size_t kNamedNameLength = 0;
   static constexpr std::size_t kNamedEntryType = 2;
   static constexpr std::size_t kNamedName = 6;
+  static constexpr std::size_t kNamedDataSizeWidth = 4;   // dataSize after the name
   static constexpr uint16_t kExpectedNamedEntryType = 2;  // the only entryType a block holds
 
   // A fixed entry: 36 bytes with dataSize (uint32) at 22, then its data.
@@ -33,7 +34,7 @@ struct StyleTableLayout {
 
   // The style section header.
   static constexpr std::size_t kSectionSize = 4;      // uint32
-  static constexpr std::size_t kHeaderSizeField = 8;  // uint16: bytes from 8 to part A
+  static constexpr std::size_t kHeaderSizeField = 8;  // uint16: bytes from this field to part A
   static constexpr std::size_t kPartSizeA = 36;       // uint16
   static constexpr std::size_t kPartSizeB = 38;       // uint16
   static constexpr std::size_t kStyleCount = 40;      // uint16

@@ -4,9 +4,6 @@
 // or an empty string.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +15,7 @@
 #include "platform/fault_injection.h"
 #include "platform/win.h"
 #include "tests/support/result_decoder.h"
+#include "tests/support/scratch_file.h"
 
 namespace cssfilter::fuzz {
 
@@ -77,40 +75,7 @@ inline std::string checkImport(const uint8_t* data, std::size_t size) {
   return {};
 }
 
-// An unlinked temporary file for the export's file mode, reused call after call.
-class ScratchFile {
- public:
-  ScratchFile() {
-    char path[] = "/tmp/cssfilter_fuzz_XXXXXX";
-    fd_ = ::mkstemp(path);
-    if (fd_ >= 0) ::unlink(path);
-  }
-  ~ScratchFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  bool ok() const { return fd_ >= 0; }
-  HANDLE handle() const { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd_)); }
-  void clear() const {
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) std::abort();
-  }
-  std::string contents() const {
-    std::string out;
-    char chunk[65536];
-    for (off_t at = 0;;) {
-      const ssize_t n = ::pread(fd_, chunk, sizeof chunk, at);
-      if (n <= 0) break;
-      out.append(chunk, static_cast<std::size_t>(n));
-      at += n;
-    }
-    return out;
-  }
-
- private:
-  int fd_ = -1;
-};
+using test::ScratchFile;
 
 // A host block holding `bytes`, owned by the check.
 class InputBlock {
@@ -158,7 +123,7 @@ inline std::string checkExport(const uint8_t* data, std::size_t size, const Scra
     return "memory export status " + std::to_string(status);
   if (!input.unchanged(data, size)) return "memory export changed or kept locked the host block";
 
-  std::string text;
+  std::vector<uint8_t> text;
   if (status != 0) {
     if (result != untouchedHandle() || length != kUntouchedLength)
       return "failed memory export wrote through its output pointers";
@@ -177,14 +142,14 @@ inline std::string checkExport(const uint8_t* data, std::size_t size, const Scra
       if (blockSize != std::size_t{length} + 1 || p[length] != 0)
         finding = "output block is not the text and one zero byte";
       else
-        text.assign(p, length);
+        text.assign(p, p + length);
       GlobalUnlock(result);
     }
     if (GlobalFree(result) != nullptr && finding.empty()) finding = "output block cannot be freed";
     if (!finding.empty()) return finding;
   }
 
-  file.clear();
+  if (!file.clear()) return "the scratch file cannot be emptied";
   DWORD fileLength = kUntouchedLength;
   HGLOBAL fileResult = untouchedHandle();
   const uint16_t fileStatus =

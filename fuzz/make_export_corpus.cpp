@@ -27,20 +27,9 @@ std::vector<std::pair<std::string, StyleTable>> validTables() {
   out.emplace_back("full-character", StyleTableBuilder().style(fullCharacter(u"Emphasis")).build());
 
   {
-    // Parents: number 1 is [NORMAL], number 2 body, then styles that reduce.
+    // Parents, one of them beyond the section, and a second [NORMAL].
     StyleTableBuilder b;
-    b.style(fullParagraph(u"[NORMAL]"));
-    b.style(plainParagraph(u"body"));
-    b.style(fullParagraph(u"Base"));
-    StyleSpec child = fullParagraph(u"Child");
-    child.record().setParentIndex(3);
-    child.record().setSpaceBefore(120);
-    b.style(child);
-    b.style(fullCharacter(u"Strong"));
-    StyleSpec inner = fullCharacter(u"Strong Red");
-    inner.record().setParentIndex(5);
-    inner.record().setTextColor(0x000000CC);
-    b.style(inner);
+    addParentStyles(b);
     StyleSpec orphan = fullCharacter(u"Orphan");
     orphan.record().setParentIndex(40);
     b.style(orphan);

@@ -127,14 +127,14 @@ const char* styleKindName(uint16_t kind) {
 }
 
 const char* weightName(uint16_t weight) {
-  return weight == 700 ? "bold" : weight == 400 ? "normal" : nullptr;
+  return weight == FontWeight::Bold ? "bold" : weight == FontWeight::Normal ? "normal" : nullptr;
 }
 
 const char* underlineName(uint8_t underline) {
   switch (underline) {
-    case 0: return "none";
-    case 1: return "single";
-    case 2: return "double";
+    case Underline::None: return "none";
+    case Underline::Single: return "single";
+    case Underline::Double: return "double";
     default: return nullptr;
   }
 }
@@ -182,7 +182,7 @@ std::vector<std::string> bitNames(uint32_t value,
 
 Item lineSpacingItem(uint16_t spacing) {
   if (spacing & LineSpacingExact) {
-    const int32_t twips = spacing & 0x7FFF;
+    const int32_t twips = spacing & ~LineSpacingExact;
     Json j = twipsJson(twips);
     j["value"] = spacing;
     j["exact"] = true;
@@ -245,7 +245,7 @@ std::vector<Item> recordFields(ConstStyleRecordView r) {
   }
   if (p & ParaAttributeFlags::BreakControl) {
     items.push_back(
-        namesItem("breakControl", r.paragraphFormat() & 0xFFu, 2,
+        namesItem("breakControl", r.paragraphFormat() & ParagraphFormatBits::BreakMask, 2,
                   bitNames<uint16_t>(r.paragraphFormat(),
                                      {{ParagraphFormatBits::KeepLinesTogether, "KeepLinesTogether"},
                                       {ParagraphFormatBits::KeepWithNext, "KeepWithNext"},

@@ -197,7 +197,7 @@ constexpr SystemColorKeyword kSystemColorKeywords[] = {
 };
 
 // Every keyword of the table: the colour keywords, then the system-colour
-// keywords; a keyword's position is that of its text in ColorTable::texts.
+// keywords; a keyword's position is that of its text in ColorTable::texts_.
 constexpr size_t kColorKeywordCount = std::size(kColorKeywords);
 constexpr size_t kKeywordCount = kColorKeywordCount + std::size(kSystemColorKeywords);
 
@@ -326,10 +326,10 @@ int32_t parseColorFunction(std::string_view text, std::string_view& alpha) {
 }  // namespace
 
 ColorTable::ColorTable() {
-  texts.reserve(kKeywordCount);
-  for (const ColorKeyword& entry : kColorKeywords) texts.emplace_back(entry.colorText);
+  texts_.reserve(kKeywordCount);
+  for (const ColorKeyword& entry : kColorKeywords) texts_.emplace_back(entry.colorText);
   for (const SystemColorKeyword& entry : kSystemColorKeywords)
-    texts.push_back(systemColorText(entry.index));
+    texts_.push_back(systemColorText(entry.index));
 }
 
 std::string ColorTable::systemColorText(int32_t index) {
@@ -342,7 +342,7 @@ std::string ColorTable::systemColorText(int32_t index) {
 
 const std::string* ColorTable::find(std::string_view keyword) const {
   const int position = kKeywords.find(keyword);
-  return position < 0 ? nullptr : &texts[static_cast<size_t>(position)];
+  return position < 0 ? nullptr : &texts_[static_cast<size_t>(position)];
 }
 
 const std::string* ColorTable::findFolded(std::string_view keyword) const {

@@ -24,12 +24,12 @@ class ColorTable {
   // The same for the keyword in any case.
   const std::string* findFolded(std::string_view keyword) const;
   bool contains(std::string_view keyword) const { return find(keyword) != nullptr; }
-  size_t size() const { return texts.size(); }
+  size_t size() const { return texts_.size(); }
 
  private:
   // The colour texts by keyword position (the keywords are fixed data, found
   // through a hash table built at compile time).
-  std::vector<std::string> texts;
+  std::vector<std::string> texts_;
 };
 
 // The library's one colour table, built at load.

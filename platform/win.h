@@ -1,10 +1,8 @@
-// platform/: the Windows layer under everything else. On Windows the
-// system's own headers and libraries; elsewhere the stand-in libwinapi.so
-// (winapi.h and its sources) with the fault controls that the tests use. The
-// lowest layer: it includes only its own headers.
-//
-// The platform interface of the filter: the system's own headers on Windows,
-// the stand-in layer elsewhere.
+// platform/: the Windows layer under everything else, and the filter's
+// platform interface. On Windows the system's own headers and libraries;
+// elsewhere the stand-in libwinapi.so (winapi.h and its sources) with the
+// fault controls that the tests use. The lowest layer: it includes only its
+// own headers.
 #pragma once
 
 #ifdef _WIN32

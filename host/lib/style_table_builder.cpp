@@ -68,7 +68,7 @@ StyleTableBuilder& StyleTableBuilder::style(StyleSpec spec) {
 
 StyleTable StyleTableBuilder::build() const {
   using L = StyleTableLayout;
-  if (headerSize_ < L::kSectionHeaderEnd - 8)
+  if (headerSize_ < L::kSectionHeaderEnd - L::kHeaderSizeField)
     throw std::invalid_argument("headerSize must cover the section header fields");
 
   const std::vector<NamedEntrySpec> named = namedSet_ ? named_ : std::vector<NamedEntrySpec>{{}};
@@ -97,7 +97,7 @@ StyleTable StyleTableBuilder::build() const {
   }
 
   t.sectionOffset = b.size();
-  b.resize(t.sectionOffset + 8 + headerSize_ + partSizeA_ + partSizeB_, 0);
+  b.resize(t.sectionOffset + L::kHeaderSizeField + headerSize_ + partSizeA_ + partSizeB_, 0);
   for (const StyleSpec& s : styles_) {
     t.recordOffsets.push_back(b.size());
     b.insert(b.end(), s.bytes().begin(), s.bytes().end());

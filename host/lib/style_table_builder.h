@@ -2,9 +2,8 @@
 // host, which wraps imported records into a table, and for tests and fuzzing.
 //
 // The block's layout is StyleTableLayout. The builder makes a valid block
-// from a list of styles;
-// the resulting StyleTable knows where every piece lies, so that a test can
-// corrupt any field afterwards.
+// from a list of styles; the resulting StyleTable knows where every piece
+// lies, so that a test can corrupt any field afterwards.
 #pragma once
 
 #include <cstddef>
@@ -106,7 +105,7 @@ class StyleTableBuilder {
   std::vector<NamedEntrySpec> named_;
   bool namedSet_ = false;
   std::vector<uint32_t> fixed_;
-  uint16_t headerSize_ = 34;
+  uint16_t headerSize_ = StyleTableLayout::kSectionHeaderEnd - StyleTableLayout::kHeaderSizeField;
   uint16_t partSizeA_ = 0;
   uint16_t partSizeB_ = 0;
   std::optional<uint32_t> sectionSize_;

@@ -13,9 +13,6 @@
 // exports and the layer's Global* functions are used, so that the dumper
 // built from this tree runs against the libraries of older revisions.
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +32,7 @@
 #include "host/lib/result_decoder.h"
 #include "host/lib/style_table_builder.h"
 #include "tests/compare/layer_functions.h"
+#include "tests/support/scratch_file.h"
 
 namespace cssfilter::compare {
 namespace {
@@ -55,7 +53,6 @@ constexpr DWORD kUntouchedLength = 0xDEADBEEF;
 
 // The host's style table around imported records (as cssfilter-host makes it).
 constexpr uint16_t kTableVersion = 1800;
-constexpr uint16_t kStyleEntryType = 2;
 
 Bytes readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -188,47 +185,14 @@ Bytes takeBlock(HGLOBAL handle) {
   return block.bytes();
 }
 
-// An unlinked file for the export's file mode, emptied before each call.
-class ScratchFile {
- public:
-  explicit ScratchFile(const fs::path& dir) {
-    std::string path = (dir / "scratch-XXXXXX").string();
-    fd_ = mkstemp(path.data());
-    if (fd_ < 0) throw std::runtime_error("cannot create a file in " + dir.string());
-    unlink(path.c_str());
-  }
-  ~ScratchFile() { close(fd_); }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  HANDLE handle() const { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd_)); }
-  void clear() const {
-    if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0)
-      throw std::runtime_error("cannot empty the scratch file");
-  }
-  Bytes contents() const {
-    Bytes out;
-    uint8_t chunk[65536];
-    for (off_t at = 0;;) {
-      const ssize_t n = pread(fd_, chunk, sizeof chunk, at);
-      if (n <= 0) break;
-      out.insert(out.end(), chunk, chunk + n);
-      at += n;
-    }
-    return out;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 class Dumper {
  public:
   Dumper(const fs::path& build, const fs::path& out)
       : layer_(loadLayerFunctions((build / "libwinapi.so").string())),
         filter_((build / "libcssfilter.so").string()),
         out_(out),
-        scratch_(out) {
+        scratch_(out.string()) {
+    if (!scratch_.ok()) throw std::runtime_error("cannot create a file in " + out.string());
     // The filter must use the layer loaded above, whose blocks this program reads.
     void* filterHandle = dlopen(filter_.path().c_str(), RTLD_NOW | RTLD_NOLOAD);
     const bool shared = filterHandle != nullptr &&
@@ -290,7 +254,8 @@ class Dumper {
       return;
     }
     host::StyleTableBuilder builder;
-    builder.version(kTableVersion).namedEntry(host::NamedEntrySpec{kStyleEntryType, u"Styles", 0});
+    builder.version(kTableVersion)
+        .namedEntry(host::NamedEntrySpec{StyleTableLayout::kExpectedNamedEntryType, u"Styles", 0});
     for (const host::DecodedRecord& record : decoded.records)
       builder.style(host::StyleSpec::fromRecord(record.bytes));
     exportTable(builder.build().bytes, rel);
@@ -313,7 +278,7 @@ class Dumper {
                 block);
     }
     {
-      scratch_.clear();
+      if (!scratch_.clear()) throw std::runtime_error("cannot empty the scratch file");
       DWORD length = kUntouchedLength;
       const uint16_t status =
           filter_.zvExport()(input.get(), scratch_.handle(), nullptr, options.data(), &length);
@@ -329,7 +294,7 @@ class Dumper {
   void* layer_;
   host::FilterLibrary filter_;
   fs::path out_;
-  ScratchFile scratch_;
+  test::ScratchFile scratch_;  // emptied before each call
   long imports_ = 0;
   long exports_ = 0;
 };

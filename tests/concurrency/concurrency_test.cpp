@@ -8,9 +8,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <latch>
 #include <mutex>
 #include <string>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
+#include "tests/support/fuzz_corpus.h"
 
 namespace cssfilter::fuzz {
 namespace {
@@ -32,17 +30,8 @@ int rounds() {
 }
 
 std::vector<std::vector<uint8_t>> corpus(const std::string& name) {
-  const std::filesystem::path dir =
-      std::filesystem::path(CSSFILTER_SOURCE_DIR) / "fuzz/corpus" / name;
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.is_regular_file()) paths.push_back(entry.path());
-  std::sort(paths.begin(), paths.end());
   std::vector<std::vector<uint8_t>> out;
-  for (const auto& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  for (const auto& path : test::fuzzCorpusFiles(name)) out.push_back(test::fileBytes(path));
   return out;
 }
 
@@ -82,12 +71,11 @@ Result exportToMemory(const std::vector<uint8_t>& table) {
 
 Result exportToFile(const std::vector<uint8_t>& table, const ScratchFile& file) {
   const InputBlock input(table.data(), table.size());
-  file.clear();
+  EXPECT_TRUE(file.clear());
   Result r;
   DWORD length = 0;
   r.status = ZV_Export(input.get(), file.handle(), nullptr, nullptr, &length);
-  const std::string text = file.contents();
-  r.bytes.assign(text.begin(), text.end());
+  r.bytes = file.contents();
   return r;
 }
 

@@ -3,49 +3,33 @@
 // stays mended in every build.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
+#include "tests/support/fuzz_corpus.h"
 
 namespace cssfilter::fuzz {
 namespace {
 
-std::vector<std::filesystem::path> corpusFiles(const std::string& name) {
-  const std::filesystem::path dir =
-      std::filesystem::path(CSSFILTER_SOURCE_DIR) / "fuzz/corpus" / name;
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::fileBytes;
+using test::fuzzCorpusFiles;
 
 TEST(CorpusTest, ImportInputsKeepEveryPromise) {
-  const auto files = corpusFiles("import");
+  const auto files = fuzzCorpusFiles("import");
   ASSERT_FALSE(files.empty());
   for (const auto& path : files) {
-    const std::vector<uint8_t> bytes = readBytes(path);
+    const std::vector<uint8_t> bytes = fileBytes(path);
     EXPECT_EQ(checkImport(bytes.data(), bytes.size()), "") << path.filename();
   }
 }
 
 TEST(CorpusTest, ExportInputsKeepEveryPromise) {
-  const auto files = corpusFiles("export");
+  const auto files = fuzzCorpusFiles("export");
   ASSERT_FALSE(files.empty());
   const ScratchFile file;
   ASSERT_TRUE(file.ok());
   for (const auto& path : files) {
-    const std::vector<uint8_t> bytes = readBytes(path);
+    const std::vector<uint8_t> bytes = fileBytes(path);
     EXPECT_EQ(checkExport(bytes.data(), bytes.size(), file), "") << path.filename();
   }
 }

@@ -23,27 +23,27 @@ struct FailureCase {
 class HostFailures : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeFile(dir.file("html.css"), std::string("<html><body><p>Not CSS</p></body></html>"));
-    writeFile(dir.file("comments.css"), std::string("/* nothing but a comment */"));
-    writeFile(dir.file("empty.css"), std::string());
+    writeFile(dir_.file("html.css"), std::string("<html><body><p>Not CSS</p></body></html>"));
+    writeFile(dir_.file("comments.css"), std::string("/* nothing but a comment */"));
+    writeFile(dir_.file("empty.css"), std::string());
     // An at-rule block ends at its first closing brace: the style is "} h1".
-    writeFile(dir.file("media.css"),
+    writeFile(dir_.file("media.css"),
               std::string("@media print { p { color: red } } h1 { color: blue }"));
-    writeFile(dir.file("short.bin"), std::string("\x08\x07", 2));
-    writeFile(dir.file("newer.bin"),
+    writeFile(dir_.file("short.bin"), std::string("\x08\x07", 2));
+    writeFile(dir_.file("newer.bin"),
               StyleTableBuilder().version(1801).style(StyleSpec::paragraph(u"p")).build().bytes);
-    writeFile(dir.file("badname.bin"),
+    writeFile(dir_.file("badname.bin"),
               StyleTableBuilder().version(1800).style(StyleSpec::paragraph(u"a{b")).build().bytes);
   }
 
   std::vector<std::string> resolve(std::vector<std::string> args) const {
     for (std::string& a : args) {
-      if (a.rfind("DIR/", 0) == 0) a = dir.file(a.substr(4));
+      if (a.rfind("DIR/", 0) == 0) a = dir_.file(a.substr(4));
     }
     return args;
   }
 
-  TempDir dir;
+  TempDir dir_;
 };
 
 TEST_F(HostFailures, ReportsTheCauseAndExitsNonZero) {
@@ -98,25 +98,25 @@ TEST_F(HostFailures, ReportsTheCauseAndExitsNonZero) {
 TEST_F(HostFailures, FailedExportLeavesNoPartialFile) {
   for (const char* table : {"newer.bin", "badname.bin"}) {
     SCOPED_TRACE(table);
-    const std::vector<std::string> before = dir.entries();
-    const HostRun fresh = runHost({"export", dir.file(table), "-o", dir.file("out.css")});
+    const std::vector<std::string> before = dir_.entries();
+    const HostRun fresh = runHost({"export", dir_.file(table), "-o", dir_.file("out.css")});
     EXPECT_EQ(fresh.exitCode, 1);
-    EXPECT_EQ(dir.entries(), before);
+    EXPECT_EQ(dir_.entries(), before);
 
-    writeFile(dir.file("kept.css"), std::string("p {\r\n}\r\n"));
-    const HostRun existing = runHost({"export", dir.file(table), "-o", dir.file("kept.css")});
+    writeFile(dir_.file("kept.css"), std::string("p {\r\n}\r\n"));
+    const HostRun existing = runHost({"export", dir_.file(table), "-o", dir_.file("kept.css")});
     EXPECT_EQ(existing.exitCode, 1);
-    EXPECT_EQ(readFile(dir.file("kept.css")), "p {\r\n}\r\n");
-    std::remove(dir.file("kept.css").c_str());
-    EXPECT_EQ(dir.entries(), before);
+    EXPECT_EQ(readFile(dir_.file("kept.css")), "p {\r\n}\r\n");
+    std::remove(dir_.file("kept.css").c_str());
+    EXPECT_EQ(dir_.entries(), before);
   }
 }
 
 TEST_F(HostFailures, OutputInAMissingFolderIsReported) {
   const HostRun run =
-      runHost({"roundtrip", examplePath("lists.css"), "--table", dir.file("no/such/t.bin")});
+      runHost({"roundtrip", examplePath("lists.css"), "--table", dir_.file("no/such/t.bin")});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("cannot create " + dir.file("no/such/t.bin")), std::string::npos)
+  EXPECT_NE(run.err.find("cannot create " + dir_.file("no/such/t.bin")), std::string::npos)
       << run.err;
   EXPECT_EQ(run.out, "");
 }

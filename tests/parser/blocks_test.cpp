@@ -156,8 +156,8 @@ std::string withoutControlBytes(const std::string& text) {
   return out;
 }
 
-// Reading a block with its control bytes gives what reading it without them
-// gives (the way the blocks were read when the scanner took them out).
+// Reading a block with its control bytes gives what reading it with them
+// taken out first gives.
 TEST(DeclarationBlock, ReadsControlBytesAsAbsent) {
   const std::vector<std::string> pieces = {
       "color",     "co",         "lor",        "quotes",    "font-family",

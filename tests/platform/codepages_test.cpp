@@ -144,8 +144,8 @@ TEST(CodePages, InvalidArgumentsFail) {
   EXPECT_EQ(WideCharToMultiByte(12345, 0, u"abc", -1, narrow, 8, nullptr, nullptr), 0);
 }
 
-// The conversions as they were when every stop at a character that iconv
-// cannot convert meant one iconv call over all the rest of the text: slow on
+// Reference conversions that make one iconv call over all the rest of the
+// text after every stop at a character that iconv cannot convert: slow on
 // such text, but plainly right. The layer must agree with them byte for byte.
 namespace reference {
 

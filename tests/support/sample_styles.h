@@ -1,6 +1,7 @@
 // Sample host styles for export tests, the fault sweep and the fuzz corpus:
-// a plain paragraph, and paragraph and character styles with every field that
-// the conversion reads set to something other than its default.
+// a plain paragraph, paragraph and character styles with every field that
+// the conversion reads set to something other than its default, and styles
+// that reduce against their parents.
 #pragma once
 
 #include <string>
@@ -65,6 +66,24 @@ inline StyleSpec fullCharacter(std::u16string name) {
   r.setCapsMode(CapsMode::Small);
   r.setLetterSpacing(-20);
   return s;
+}
+
+// Styles that the reduction meets, numbers 1 to 6: [NORMAL], body, Base and
+// Child (parent 3), Strong and Strong Red (parent 5); each child differs
+// from its parent in one field.
+inline StyleTableBuilder& addParentStyles(StyleTableBuilder& b) {
+  b.style(fullParagraph(u"[NORMAL]"));
+  b.style(plainParagraph(u"body"));
+  b.style(fullParagraph(u"Base"));
+  StyleSpec child = fullParagraph(u"Child");
+  child.record().setParentIndex(3);
+  child.record().setSpaceBefore(120);
+  b.style(child);
+  b.style(fullCharacter(u"Strong"));
+  StyleSpec inner = fullCharacter(u"Strong Red");
+  inner.record().setParentIndex(5);
+  inner.record().setTextColor(0x000000CC);
+  return b.style(inner);
 }
 
 }  // namespace cssfilter::test

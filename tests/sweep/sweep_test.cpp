@@ -6,9 +6,6 @@
 // leave no block and no heap memory behind.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,16 +17,18 @@
 #include "import/importer.h"
 #include "platform/fault_injection.h"
 #include "tests/support/sample_styles.h"
+#include "tests/support/scratch_file.h"
 #include "tests/support/style_table_builder.h"
 #include "tests/sweep/allocation_control.h"
 
 namespace cssfilter::sweep {
 namespace {
 
+using test::addParentStyles;
 using test::fullCharacter;
 using test::fullParagraph;
 using test::GlobalBlock;
-using test::StyleSpec;
+using test::ScratchFile;
 using test::StyleTableBuilder;
 
 const HGLOBAL kUntouchedHandle = reinterpret_cast<HGLOBAL>(uintptr_t{0x5EED0});
@@ -94,35 +93,6 @@ Outcome runImport(const std::string& text, const Fault& fault) {
   return out;
 }
 
-// An unlinked temporary file for the export's file mode.
-class ScratchFile {
- public:
-  ScratchFile() {
-    char path[] = "/tmp/cssfilter_sweep_XXXXXX";
-    fd_ = ::mkstemp(path);
-    if (fd_ >= 0) ::unlink(path);
-  }
-  ~ScratchFile() { ::close(fd_); }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  HANDLE handle() const { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd_)); }
-  void clear() const {
-    EXPECT_EQ(::ftruncate(fd_, 0), 0);
-    EXPECT_EQ(::lseek(fd_, 0, SEEK_SET), 0);
-  }
-  std::vector<uint8_t> contents() const {
-    std::vector<uint8_t> out(static_cast<std::size_t>(::lseek(fd_, 0, SEEK_END)));
-    if (!out.empty()) {
-      EXPECT_EQ(::pread(fd_, out.data(), out.size(), 0), static_cast<ssize_t>(out.size()));
-    }
-    return out;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 // Memory mode when `file` is null.
 Outcome runExport(const std::vector<uint8_t>& table, const ScratchFile* file, const Fault& fault) {
   Outcome out;
@@ -131,7 +101,9 @@ Outcome runExport(const std::vector<uint8_t>& table, const ScratchFile* file, co
   std::vector<uint8_t> options(CssExporter::kOptionsSize, 0);
   HGLOBAL result = kUntouchedHandle;
   DWORD length = kUntouchedLength;
-  if (file) file->clear();
+  if (file) {
+    EXPECT_TRUE(file->clear());
+  }
   arm(fault);
   out.status = ZV_Export(input.get(), file ? file->handle() : INVALID_HANDLE_VALUE, &result,
                          options.data(), &length);
@@ -296,18 +268,7 @@ TEST(SweepImport, EachFailingAllocationGives9) {
 // the text buffer; with `many`, text for several flushes.
 std::vector<uint8_t> exportTable(bool many) {
   StyleTableBuilder b;
-  b.style(fullParagraph(u"[NORMAL]"));
-  b.style(fullParagraph(u"body"));
-  b.style(fullParagraph(u"Base"));
-  StyleSpec child = fullParagraph(u"Child");
-  child.record().setParentIndex(3);
-  child.record().setSpaceBefore(0);
-  b.style(child);
-  b.style(fullCharacter(u"Strong"));
-  StyleSpec inner = fullCharacter(u"Inner");
-  inner.record().setParentIndex(5);
-  inner.record().setItalic(0);
-  b.style(inner);
+  addParentStyles(b);
   b.style(fullCharacter(std::u16string(9000, u'x')));
   for (int i = 0; many && i < 120; ++i) {
     std::u16string name = u"Style ";
