@@ -347,7 +347,7 @@ const std::string* ColorTable::find(std::string_view keyword) const {
 
 const std::string* ColorTable::findFolded(std::string_view keyword) const {
   const int position = kKeywords.findFolded(keyword);
-  return position < 0 ? nullptr : &texts[static_cast<size_t>(position)];
+  return position < 0 ? nullptr : &texts_[static_cast<size_t>(position)];
 }
 
 const ColorTable namedColors;
