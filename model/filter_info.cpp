@@ -39,10 +39,10 @@ void buildFilterInfo(unsigned char (&record)[FilterInfo::kRecordSize], uint32_t 
 
 }  // namespace cssfilter
 
-CSSFILTER_EXPORT void WINAPI GetFilterInfo(cssfilter::FilterInfo* info) {
+CSSFILTER_EXPORT void WINAPI GetFilterInfo(void* info) {
   using cssfilter::FilterInfo;
   if (info == nullptr) return;
-  unsigned char* target = reinterpret_cast<unsigned char*>(info);
+  unsigned char* target = static_cast<unsigned char*>(info);
   if (IsBadReadPtr(target, 4)) return;
   uint32_t size = cssfilter::getU32(target, FilterInfo::kSizeOffset);
   if (size > FilterInfo::kRecordSize) {

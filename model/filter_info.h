@@ -34,4 +34,4 @@ void buildFilterInfo(unsigned char (&record)[FilterInfo::kRecordSize], uint32_t 
 
 }  // namespace cssfilter
 
-CSSFILTER_EXPORT void WINAPI GetFilterInfo(cssfilter::FilterInfo* info);
+CSSFILTER_EXPORT void WINAPI GetFilterInfo(void* info);
