@@ -57,8 +57,11 @@ const BorderProperty* borderPropertyOf(int16_t id) {
 // bottom 8) and the side's bit in sideMask and colorMask.
 constexpr int32_t kFrameSideBits[4] = {FrameFlags::Left, FrameFlags::Top, FrameFlags::Right,
                                        FrameFlags::Bottom};
-constexpr int32_t kSideBits[4] = {0x1, 0x2, 0x4, 0x8};
-constexpr int32_t kColorBits[4] = {0x100, 0x200, 0x400, 0x800};
+constexpr int32_t kSideBits[4] = {TableBlockFlags::BorderLeft, TableBlockFlags::BorderTop,
+                                  TableBlockFlags::BorderRight, TableBlockFlags::BorderBottom};
+constexpr int32_t kColorBits[4] = {
+    TableBlockFlags::BorderColorLeft, TableBlockFlags::BorderColorTop,
+    TableBlockFlags::BorderColorRight, TableBlockFlags::BorderColorBottom};
 
 constexpr int32_t kLineMixed = 6;
 constexpr int32_t kLineDouble = 7;

@@ -39,13 +39,13 @@ uint16_t fontWeightOf(int32_t keyword) {
     case kVal200:
     case kVal300:
     case kVal400:
-    case kVal500: return 400;
+    case kVal500: return FontWeight::Normal;
     case kValBold:
     case kValBolder:
     case kVal600:
     case kVal700:
     case kVal800:
-    case kVal900: return 700;
+    case kVal900: return FontWeight::Bold;
     default: return 0;
   }
 }
@@ -115,7 +115,7 @@ void applyTextDecoration(StyleRecordView fixed, const CurrentStyle& style) {
     std::string_view next = nextToken(decoration, " ", pos);
     switch (lookupValueKeyword(word)) {
       case kValNone:
-        fixed.setUnderline(0);
+        fixed.setUnderline(Underline::None);
         fixed.setStrikeout(0);
         addCharFlags(fixed, CharAttributeFlags::Underline | CharAttributeFlags::Strikeout);
         break;
@@ -125,10 +125,10 @@ void applyTextDecoration(StyleRecordView fixed, const CurrentStyle& style) {
         break;
       case kValUnderline:
         if (next == "double") {
-          fixed.setUnderline(2);
+          fixed.setUnderline(Underline::Double);
           next = nextToken(decoration, " ", pos);  // "double" is used up
         } else {
-          fixed.setUnderline(1);
+          fixed.setUnderline(Underline::Single);
         }
         addCharFlags(fixed, CharAttributeFlags::Underline);
         break;
@@ -177,17 +177,18 @@ void applyVerticalAlign(RecordWriter& record, const CurrentStyle& style) {
 // Capitals: each write clears the other two mode bits; the font variant
 // comes after the transform.
 void applyCaps(StyleRecordView fixed, const CurrentStyle& style) {
-  const auto setCaps = [&](uint8_t keep, uint8_t mode) {
-    fixed.setCapsMode(static_cast<uint8_t>((fixed.capsMode() & keep) | mode));
+  const auto setCaps = [&](uint8_t mode) {
+    const uint8_t others = CapsMode::Mask & static_cast<uint8_t>(~mode);
+    fixed.setCapsMode(static_cast<uint8_t>((fixed.capsMode() & ~others) | mode));
     addCharFlags(fixed, CharAttributeFlags::Caps);
   };
-  if (style.valueKeyword(kPropTextTransform) == kValUppercase) setCaps(0x9F, CapsMode::All);
+  if (style.valueKeyword(kPropTextTransform) == kValUppercase) setCaps(CapsMode::All);
   int32_t variant = style.valueKeyword(kPropFontVariantCaps);
-  if (variant == -1) variant = style.valueKeyword(kPropFontVariant);
+  if (variant == kNoValueKeyword) variant = style.valueKeyword(kPropFontVariant);
   if (variant == kValSmallCaps) {
-    setCaps(0xAF, CapsMode::Small);
+    setCaps(CapsMode::Small);
   } else if (variant == kValPetiteCaps) {
-    setCaps(0xCF, CapsMode::Petite);
+    setCaps(CapsMode::Petite);
   }
 }
 

@@ -67,7 +67,8 @@ void addParaFlags(StyleRecordView fixed, uint32_t flags) {
 // is written keeping the other.
 void applyParagraphFormat(StyleRecordView fixed, const CurrentStyle& style) {
   if (const int32_t alignment = alignmentOf(style.valueKeyword(kPropTextAlign)); alignment != -1) {
-    fixed.setParagraphFormat(static_cast<uint16_t>((fixed.paragraphFormat() & 0x3FFF) | alignment));
+    fixed.setParagraphFormat(static_cast<uint16_t>(
+        (fixed.paragraphFormat() & ~ParagraphFormatBits::AlignMask) | alignment));
     addParaFlags(fixed, ParaAttributeFlags::Alignment);
   }
 
@@ -85,7 +86,8 @@ void applyParagraphFormat(StyleRecordView fixed, const CurrentStyle& style) {
   const int32_t o = orphans.empty() ? 2 : readInteger(orphans);
   breaks |= widowBits(w > o ? w : o);
   if (breaks != 0) {
-    fixed.setParagraphFormat(static_cast<uint16_t>((fixed.paragraphFormat() & 0xC000) | breaks));
+    fixed.setParagraphFormat(
+        static_cast<uint16_t>((fixed.paragraphFormat() & ParagraphFormatBits::AlignMask) | breaks));
     addParaFlags(fixed, ParaAttributeFlags::BreakControl);
   }
 }
@@ -95,7 +97,7 @@ void applyParagraphFormat(StyleRecordView fixed, const CurrentStyle& style) {
 void applyLineSpacing(StyleRecordView fixed, const CurrentStyle& style) {
   const std::string_view lineHeight = style.valueText(kPropLineHeight);
   if (equalsLowerCase(lineHeight, "normal")) {
-    fixed.setLineSpacing(100);
+    fixed.setLineSpacing(LineSpacingSingle);
     addParaFlags(fixed, ParaAttributeFlags::LineSpacing);
   } else if (const auto m = measureOf(parseLength(lineHeight))) {
     fixed.setLineSpacing(m->isTwips() ? low16(static_cast<uint32_t>(m->number) | LineSpacingExact)
@@ -177,7 +179,7 @@ void applyMargins(RecordWriter& record, const CurrentStyle& style) {
 
 void applyListStyle(RecordWriter& record, const CurrentStyle& style) {
   const int32_t keyword = style.valueKeyword(kPropListStyleType);
-  if (keyword == -1) return;
+  if (keyword == kNoValueKeyword) return;
 
   ListMapping mapping{keyword, ListType::Decimal, 0};
   for (const ListMapping& m : kListMappings) {

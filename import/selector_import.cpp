@@ -88,8 +88,8 @@ void applyDeclarations(RecordWriter& record, const CurrentStyle& style) {
 
   const int32_t display = style.valueKeyword(kPropDisplay);
   const DisplayMapping& mapping =
-      display == -1 ? (hasCellProperties(style) ? kNoDisplayWithCells : kNoDisplay)
-                    : displayMappingOf(display);
+      display == kNoValueKeyword ? (hasCellProperties(style) ? kNoDisplayWithCells : kNoDisplay)
+                                 : displayMappingOf(display);
   if (mapping.styleKind != StyleKind::None) record.fixed().setStyleKind(mapping.styleKind);
 
   if (mapping.displayValue != 0) {
