@@ -9,7 +9,6 @@
 #include "model/properties.h"
 #include "model/text.h"
 #include "parser/char_class.h"
-#include "parser/folded_copy.h"
 
 namespace cssfilter {
 
@@ -266,8 +265,7 @@ bool isColorText(std::string_view text, Letters letters) {
       if (!isHexByte(copy[i])) return false;
     return true;
   }
-  const FoldedCopy folded(copy);
-  return namedColors.contains(folded.view());
+  return namedColors.findFolded(copy) != nullptr;
 }
 
 // The rules read the value as if folded to lower case; no folded copy is
