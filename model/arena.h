@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -86,8 +85,6 @@ class ArenaVector {
   using value_type = T;
   using iterator = T*;
   using const_iterator = const T*;
-  using reverse_iterator = std::reverse_iterator<T*>;
-  using const_reverse_iterator = std::reverse_iterator<const T*>;
 
   explicit ArenaVector(Arena& arena) noexcept : arena_(&arena) {}
 
@@ -101,8 +98,6 @@ class ArenaVector {
   T* end() noexcept { return data_ + size_; }
   const T* begin() const noexcept { return data_; }
   const T* end() const noexcept { return data_ + size_; }
-  const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
-  const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
   T& operator[](std::size_t i) noexcept { return data_[i]; }
   const T& operator[](std::size_t i) const noexcept { return data_[i]; }
   T& front() noexcept { return data_[0]; }
@@ -114,7 +109,6 @@ class ArenaVector {
     if (size_ == capacity_) grow(capacity_ == 0 ? 4 : 2 * std::size_t{capacity_});
     data_[size_++] = value;
   }
-  void pop_back() noexcept { --size_; }
   // Keeps the storage for the next elements.
   void clear() noexcept { size_ = 0; }
   void reserve(std::size_t count) {

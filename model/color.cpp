@@ -354,9 +354,7 @@ const ColorTable namedColors;
 
 int32_t parseColor(std::string_view text, std::string_view& alpha) {
   alpha = {};
-  size_t end = text.size();
-  while (end > 0 && isSpaceChar(text[end - 1])) --end;
-  text = text.substr(0, end);
+  text = trimmedRight(text);
   if (text.empty() || isSpaceChar(text[0])) return -1;
   if (text[0] == '#') return parseHashColor(text);
   // Every colour text of the table is "#rrggbb".

@@ -1,17 +1,13 @@
 #include "model/factory.h"
 
 #include <cassert>
-#include <cstring>
 
+#include "model/properties.h"
 #include "model/text.h"
 
 namespace cssfilter {
 
 namespace {
-
-constexpr int16_t kBackgroundColorId = 2;
-constexpr int16_t kColorId = 32;
-constexpr int16_t kDisplayId = 38;
 
 std::string_view orEmpty(const char* text) {
   return text ? std::string_view(text) : std::string_view();
@@ -103,9 +99,9 @@ Declaration* CssFactory::makeDeclarationNoNul(Arena& arena, int16_t propertyId,
   assert(value.find('\0') == std::string_view::npos);
   const std::string_view text = arena.copy(unquoted(value));
   switch (propertyId) {
-    case kBackgroundColorId:
-    case kColorId: return arena.make<ColorDecl>(propertyId, text);
-    case kDisplayId: return arena.make<DisplayDecl>(propertyId, text);
+    case kPropBackgroundColor:
+    case kPropColor: return arena.make<ColorDecl>(propertyId, text);
+    case kPropDisplay: return arena.make<DisplayDecl>(propertyId, text);
     default: return arena.make<Declaration>(propertyId, text);
   }
 }
@@ -117,7 +113,6 @@ DeclarationList* CssFactory::newDeclarationList(Arena& arena) {
 }
 
 Rule* CssFactory::makeRule(Arena& arena, SelectorList* selectors, DeclarationList* declarations) {
-  if (!selectors || !declarations) return arena.make<Rule>(arena);
   return arena.make<Rule>(arena, selectors, declarations);
 }
 

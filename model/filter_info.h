@@ -25,8 +25,6 @@ struct FilterInfo {
   static constexpr size_t kInfoDOffset = 22;      // u16
   static constexpr size_t kReservedOffset = 24;   // 32 bytes of 0
   static constexpr size_t kReservedSize = 32;
-
-  unsigned char bytes[kRecordSize];
 };
 
 // Builds the complete 56-byte description with `size` in its size field.

@@ -66,8 +66,6 @@ int32_t truncateToInt(double x) {
   return static_cast<int32_t>(x);
 }
 
-bool isNumberChar(char ch) { return isDigitChar(ch) || ch == '.'; }
-
 LengthValue parseLength(std::string_view text) {
   LengthValue result;
   if (text.empty()) return result;

@@ -112,9 +112,6 @@ class NameTable {
     return probe(text.size(), byte, same);
   }
 
-  std::size_t minLength() const { return minLength_; }
-  std::size_t maxLength() const { return maxLength_; }
-
  private:
   static constexpr std::size_t kMask = kSlotCount - 1;
 

@@ -140,7 +140,7 @@ void TextNumbering::reserve(std::size_t count) {
 }
 
 uint32_t TextNumbering::add(std::string_view text, bool& added) {
-  if (ends_.size() >= kNone) throw std::length_error("too many texts_");
+  if (ends_.size() >= kNone) throw std::length_error("too many texts");
   if ((ends_.size() + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
   const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(text));
   Slot& slot = slots_[slotOf(hash, text)];

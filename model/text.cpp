@@ -8,19 +8,7 @@
 
 namespace cssfilter {
 
-namespace {
-bool isQuote(char c) { return c == '"' || c == '\''; }
-}  // namespace
-
-void unquote(std::string& text) {
-  if (text.empty() || !isQuote(text.front()) || !isQuote(text.back())) return;
-  if (text.size() <= 2) {
-    text.clear();
-    return;
-  }
-  text.pop_back();
-  text.erase(0, 1);
-}
+void unquote(std::string& text) { text.assign(unquoted(text)); }
 
 std::string_view nextToken(std::string_view text, std::string_view delimiters, size_t& pos) {
   const auto delimiterAt = [&](size_t i) {
@@ -50,11 +38,7 @@ void trimLeft(std::string& text) {
   text.erase(0, start);
 }
 
-void trimRight(std::string& text) {
-  size_t end = text.size();
-  while (end > 0 && isSpaceChar(text[end - 1])) --end;
-  text.resize(end);
-}
+void trimRight(std::string& text) { text.resize(trimmedRight(text).size()); }
 
 void toWide(const std::string& text, uint32_t codePage, std::u16string& out) {
   // In the usual code pages no byte gives more than one UTF-16 unit: one

@@ -93,6 +93,12 @@ struct Tokenizer {
 
 void trimLeft(std::string& text);
 void trimRight(std::string& text);
+// `text` without its trailing white space, as a view of it.
+inline std::string_view trimmedRight(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && isSpaceChar(text[end - 1])) --end;
+  return text.substr(0, end);
+}
 
 // Code-page conversions. Both read their input up to its first 0 and keep the
 // converted terminating 0 as the result's last character; a failed conversion

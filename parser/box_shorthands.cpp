@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "model/properties.h"
+#include "model/text.h"
 #include "parser/declarations.h"
 #include "parser/value_checks.h"
 
@@ -45,21 +46,16 @@ struct BoxWords {
 template <const SideIds& ids>
 void applyBoxRule(DeclarationList& list, const BoxWords& box, bool sorted = false) {
   if (box.count == 0 || box.count > box.words.size()) return;
-  // The four sides of an aspect admit the same values: each word is
-  // checked once, not once per side it goes to. Asked once per aspect.
-  static const bool oneRule = haveSameValueRule(ids);
+  // The four sides of an aspect admit the same values (the tests hold
+  // this): each word is checked once, not once per side it goes to.
   std::array<std::string_view, 4> values;
   std::array<bool, 4> admitted{};
   for (size_t i = 0; i < box.count; ++i) {
-    values[i] = withoutTrailingSpace(box.words[i]);
-    admitted[i] = oneRule && (sorted || isValidValue(ids[Top], values[i]));
+    values[i] = trimmedRight(box.words[i]);
+    admitted[i] = sorted || isValidValue(ids[Top], values[i]);
   }
   auto offer = [&](Side side, size_t word) {
-    if (!oneRule) {
-      addDeclaration(list, ids[side], box.words[word]);
-    } else if (admitted[word]) {
-      appendCheckedDeclaration(list, ids[side], values[word]);
-    }
+    if (admitted[word]) appendCheckedDeclaration(list, ids[side], values[word]);
   };
   switch (box.count) {
     case 1:
@@ -143,15 +139,9 @@ void expandBorderSide(DeclarationList& list, std::string_view side, std::string_
   std::string_view passed;
   for (std::string_view word; words.next(word);) {
     switch (sortBorderWord(word, passed)) {
-      case BorderKind::Width:
-        appendCheckedDeclaration(list, widthId, withoutTrailingSpace(passed));
-        break;
-      case BorderKind::Style:
-        appendCheckedDeclaration(list, styleId, withoutTrailingSpace(passed));
-        break;
-      case BorderKind::Color:
-        appendCheckedDeclaration(list, colorId, withoutTrailingSpace(passed));
-        break;
+      case BorderKind::Width: appendCheckedDeclaration(list, widthId, trimmedRight(passed)); break;
+      case BorderKind::Style: appendCheckedDeclaration(list, styleId, trimmedRight(passed)); break;
+      case BorderKind::Color: appendCheckedDeclaration(list, colorId, trimmedRight(passed)); break;
       case BorderKind::Ignored: break;
     }
   }

@@ -16,8 +16,6 @@ namespace cssfilter {
 
 namespace {
 
-int16_t propertyIdOf(std::string_view name) { return lookupPropertyName(name); }
-
 // Which longhand of the font shorthand a keyword feeds, by value keyword id.
 enum class FontPart { None, Style, Variant, Weight };
 
@@ -53,9 +51,6 @@ std::string_view familyCandidate(std::string_view value, size_t wordStart, std::
   if (close == std::string_view::npos) close = value.size();
   return value.substr(wordStart + 1, close - wordStart - 1);
 }
-
-// The value keyword of a word exactly as written.
-int32_t keywordOf(std::string_view word) { return lookupValueKeyword(word); }
 
 // Byte classes for cutting a block into declarations.
 enum : uint8_t {
@@ -228,7 +223,7 @@ void addDeclarationBlock(DeclarationList& list, std::string_view block) {
 }
 
 void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value) {
-  const int16_t id = propertyIdOf(name);
+  const int16_t id = lookupPropertyName(name);
   switch (id) {
     case kNoProperty: return;
     case kPropBackground: expandBackground(list, value); return;
@@ -250,23 +245,13 @@ void addDeclarations(DeclarationList& list, std::string_view name, std::string_v
   }
 }
 
-void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value) {
-  addDeclaration(list, propertyIdOf(name), value);
-}
-
 void addDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
-  const std::string_view trimmed = withoutTrailingSpace(value);
+  const std::string_view trimmed = trimmedRight(value);
   if (isValidValue(id, trimmed)) appendCheckedDeclaration(list, id, trimmed);
 }
 
 void appendCheckedDeclaration(DeclarationList& list, int16_t id, std::string_view value) {
   list.push_back(CssFactory::makeDeclarationNoNul(list.arena(), id, value));
-}
-
-std::string_view withoutTrailingSpace(std::string_view value) {
-  size_t end = value.size();
-  while (end > 0 && isSpaceChar(value[end - 1])) --end;
-  return value.substr(0, end);
 }
 
 void expandBackground(DeclarationList& list, std::string_view value) {
@@ -292,8 +277,8 @@ void parseFontFamily(DeclarationList& list, std::string_view value) {
   while (pos < value.size() && value[pos] == ' ') ++pos;
   size_t end = value.find(terminator, pos);
   if (end == std::string_view::npos) end = value.size();
-  while (end > pos && isSpaceChar(value[end - 1])) --end;
-  if (end > pos) addDeclaration(list, kPropFontFamily, value.substr(pos, end - pos));
+  const std::string_view family = trimmedRight(value.substr(pos, end - pos));
+  if (!family.empty()) addDeclaration(list, kPropFontFamily, family);
 }
 
 void expandFont(DeclarationList& list, std::string_view value) {
@@ -302,7 +287,7 @@ void expandFont(DeclarationList& list, std::string_view value) {
   for (std::string_view word; words.next(word);) {
     const FoldedCopy folded(word);
     const std::string_view text = folded.view();
-    switch (fontPartOf(keywordOf(text))) {
+    switch (fontPartOf(lookupValueKeyword(text))) {
       case FontPart::Style: addDeclaration(list, kPropFontStyle, text); break;
       case FontPart::Variant: addDeclaration(list, kPropFontVariant, text); break;
       case FontPart::Weight: addDeclaration(list, kPropFontWeight, text); break;
@@ -328,7 +313,7 @@ void expandFont(DeclarationList& list, std::string_view value) {
 void expandListStyle(DeclarationList& list, std::string_view value) {
   ShorthandWords words(value);
   for (std::string_view word; words.next(word);) {
-    int32_t keyword = keywordOf(word);
+    int32_t keyword = lookupValueKeyword(word);
     if (keyword == kValOutside || keyword == kValInside) {
       addDeclaration(list, kPropListStylePosition, word);
     } else if (isListStyleType(keyword)) {

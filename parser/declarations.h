@@ -26,18 +26,15 @@ void addDeclarationBlock(DeclarationList& list, std::string_view block);
 // Dispatches one name/value pair of a declaration block.
 void addDeclarations(DeclarationList& list, std::string_view name, std::string_view value);
 
-// Appends one declaration when the property exists and admits the value
-// (trailing white space removed, the letter case kept).
-void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value);
-// The same for a property already looked up (the expanders know their
-// longhands' ids, which spares a name lookup per longhand).
+// Appends one declaration when the property admits the value (trailing
+// white space removed, the letter case kept). The property is given by id:
+// the dispatcher has looked the name up, and the expanders know their
+// longhands' ids.
 void addDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value);
 
 // Appends a declaration whose value has passed isValidValue as it is
 // (trailing white space already removed).
 void appendCheckedDeclaration(DeclarationList& list, int16_t propertyId, std::string_view value);
-// `value` without its trailing white space, as addDeclaration checks it.
-std::string_view withoutTrailingSpace(std::string_view value);
 
 // Single-property shorthands.
 void expandBackground(DeclarationList& list, std::string_view value);

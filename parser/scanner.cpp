@@ -228,13 +228,8 @@ void collectBlock(ParserState& s) {
 }
 
 bool startsWithFolded(std::string_view text, std::string_view lowerPrefix) {
-  if (text.size() < lowerPrefix.size()) return false;
-  for (size_t i = 0; i < lowerPrefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lowerPrefix[i]) return false;
-  }
-  return true;
+  return text.size() >= lowerPrefix.size() &&
+         equalsLowerCase(text.substr(0, lowerPrefix.size()), lowerPrefix);
 }
 
 }  // namespace

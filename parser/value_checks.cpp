@@ -6,6 +6,7 @@
 #include <span>
 
 #include "model/color.h"
+#include "model/length.h"
 #include "model/properties.h"
 #include "model/text.h"
 #include "parser/char_class.h"
@@ -39,8 +40,6 @@ using Keywords = std::span<const std::string_view>;
 constexpr std::string_view kBorderStyles[] = {"none",   "hidden", "dotted", "dashed", "solid",
                                               "double", "groove", "ridge",  "inset",  "outset"};
 constexpr std::string_view kBorderWidths[] = {"thin", "medium", "thick"};
-constexpr std::string_view kFontSizes[] = {"xx-small", "x-small", "small",   "medium",
-                                           "large",    "x-large", "xx-large"};
 
 constexpr std::string_view kBackgroundAttachment[] = {"fixed", "scroll"};
 constexpr std::string_view kBorderCollapse[] = {"collapse", "separate"};
@@ -154,7 +153,7 @@ constexpr bool keywordsAreLowerCase() {
   for (const PropertyRule& rule : kRules)
     for (std::string_view k : rule.keywords)
       if (!isLowerCase(k)) return false;
-  for (auto list : {Keywords(kBorderStyles), Keywords(kBorderWidths), Keywords(kFontSizes)})
+  for (auto list : {Keywords(kBorderStyles), Keywords(kBorderWidths), Keywords(fontSizeKeywords)})
     for (std::string_view k : list)
       if (!isLowerCase(k)) return false;
   return true;
@@ -162,31 +161,11 @@ constexpr bool keywordsAreLowerCase() {
 // The keywords are matched against values in any case by folding only the value.
 static_assert(keywordsAreLowerCase());
 
-// `text` equals the lower-case `keyword` apart from the case of its letters.
-bool equalsAnyCase(std::string_view text, std::string_view keyword) {
-  if (text.size() != keyword.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (toLowerChar(text[i]) != keyword[i]) return false;
-  return true;
-}
-
 // One of the lower-case keywords, in any case.
 bool isOneOf(std::string_view text, Keywords keywords) {
   for (std::string_view k : keywords)
-    if (equalsAnyCase(text, k)) return true;
+    if (equalsLowerCase(text, k)) return true;
   return false;
-}
-
-bool isDigitsOnly(std::string_view text) {
-  for (char c : text)
-    if (!isDigitChar(c)) return false;
-  return true;
-}
-
-std::string_view trimmedRight(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && isSpaceChar(text[end - 1])) --end;
-  return text.substr(0, end);
 }
 
 // How the letters of a text are read: as written, or as if folded to lower
@@ -198,25 +177,13 @@ char letterAt(std::string_view text, size_t i, Letters letters) {
   return letters == Letters::AnyCase ? toLowerChar(text[i]) : text[i];
 }
 
-constexpr std::array<bool, 256> makeNumberBytes() {
-  std::array<bool, 256> t{};
-  for (int c = '0'; c <= '9'; ++c) t[c] = true;
-  t['.'] = true;
-  return t;
-}
-
-constexpr std::array<bool, 256> kNumberBytes = makeNumberBytes();
-
-// A digit or '.', the bytes of a length's number.
-bool isNumberByte(char c) { return kNumberBytes[static_cast<unsigned char>(c)]; }
-
 bool isLengthText(std::string_view text, Letters letters) {
   if (text.empty()) return false;
   char first = text[0];
   if (!isDigitChar(first) && first != '-' && first != '.') return false;
   size_t p = 0;
   if (text[p] == '-') ++p;
-  while (p < text.size() && isNumberByte(text[p])) ++p;
+  while (p < text.size() && isNumberChar(text[p])) ++p;
   if (p >= text.size()) return false;  // a bare number is no length
   char c = text[p];
   if (p + 1 == text.size()) return c == '%';
@@ -277,16 +244,16 @@ bool judge(const PropertyRule& rule, std::string_view v) {
     case R::Any: return true;
     case R::NonEmpty: return !v.empty();
     case R::Color: return isColorText(v, any);
-    case R::ColorOrInvert: return equalsAnyCase(v, "invert") || isColorText(v, any);
+    case R::ColorOrInvert: return equalsLowerCase(v, "invert") || isColorText(v, any);
     case R::BorderStyle: return isOneOf(v, kBorderStyles);
     case R::BorderWidth: return isOneOf(v, kBorderWidths) || isLengthText(v, any);
     case R::Length: return isLengthText(v, any);
-    case R::AutoOrLength: return equalsAnyCase(v, "auto") || isLengthText(v, any);
-    case R::NormalOrLength: return equalsAnyCase(v, "normal") || isLengthText(v, any);
-    case R::FontSize: return isLengthText(v, any) || isDigits(v) || isOneOf(v, kFontSizes);
+    case R::AutoOrLength: return equalsLowerCase(v, "auto") || isLengthText(v, any);
+    case R::NormalOrLength: return equalsLowerCase(v, "normal") || isLengthText(v, any);
+    case R::FontSize: return isLengthText(v, any) || isDigits(v) || isOneOf(v, fontSizeKeywords);
     case R::Digits: return isDigits(v);
     case R::Number: return isNumber(v);
-    case R::IntegerOrAuto: return equalsAnyCase(v, "auto") || isInteger(v);
+    case R::IntegerOrAuto: return equalsLowerCase(v, "auto") || isInteger(v);
     case R::Keywords: return isOneOf(v, rule.keywords);
     case R::KeywordsOrLength: return isOneOf(v, rule.keywords) || isLengthText(v, any);
   }
@@ -336,7 +303,7 @@ bool isInteger(std::string_view text) {
   if (text.empty()) return false;
   size_t p = text[0] == '-' ? 1 : 0;
   if (p >= text.size()) return false;
-  return isDigitsOnly(text.substr(p));
+  return isDigits(text.substr(p));
 }
 
 bool isColor(std::string_view text) { return isColorText(text, Letters::AsWritten); }
@@ -346,7 +313,7 @@ bool isBorderStyle(std::string_view text) { return isOneOf(text, kBorderStyles);
 int borderWidthKeywordPx(std::string_view text) {
   int px = 2;
   for (std::string_view k : kBorderWidths) {
-    if (equalsAnyCase(text, k)) return px;
+    if (equalsLowerCase(text, k)) return px;
     px += 2;
   }
   return 0;

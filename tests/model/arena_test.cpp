@@ -131,10 +131,6 @@ TEST(ArenaVectorTest, GrowsKeepingTheOrder) {
   for (uint32_t i = 0; i < 5000; ++i) ASSERT_EQ(list[i], i);
   EXPECT_EQ(list.front(), 0u);
   EXPECT_EQ(list.back(), 4999u);
-  list.pop_back();
-  EXPECT_EQ(list.back(), 4998u);
-  const std::vector<uint32_t> backwards(list.rbegin(), list.rbegin() + 3);
-  EXPECT_EQ(backwards, (std::vector<uint32_t>{4998, 4997, 4996}));
 
   // Cleared, it keeps its storage for the next elements.
   const uint32_t* storage = list.data();

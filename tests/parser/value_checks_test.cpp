@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/properties.h"
+#include "model/text.h"
 #include "parser/declarations.h"
 #include "parser/value_checks.h"
 
@@ -158,7 +159,15 @@ TEST(IsValidValue, SameValueRule) {
     bool same;
   };
   const Case cases[] = {
+      // The box shorthands check each word once for all four sides.
       {{kPropMarginTop, kPropMarginRight, kPropMarginBottom, kPropMarginLeft}, true},
+      {{kPropPaddingTop, kPropPaddingRight, kPropPaddingBottom, kPropPaddingLeft}, true},
+      {{kPropBorderTopColor, kPropBorderRightColor, kPropBorderBottomColor, kPropBorderLeftColor},
+       true},
+      {{kPropBorderTopStyle, kPropBorderRightStyle, kPropBorderBottomStyle, kPropBorderLeftStyle},
+       true},
+      {{kPropBorderTopWidth, kPropBorderRightWidth, kPropBorderBottomWidth, kPropBorderLeftWidth},
+       true},
       {{kPropBorderTopColor, kPropBorderLeftColor}, true},
       {{kPropFontVariant, kPropFontVariantCaps}, true},      // one keyword set
       {{kPropFloat, kPropClear}, false},                     // keyword sets differ
@@ -197,7 +206,7 @@ TEST(IsValidValue, AdmitsWhatTheBorderShorthandsSort) {
                                "2.5"};
   int lengths = 0, keywords = 0, borderStyles = 0, colours = 0;
   for (const std::string& word : words) {
-    const std::string_view value = withoutTrailingSpace(word);
+    const std::string_view value = trimmedRight(word);
     const int px = borderWidthKeywordPx(word);
     lengths += isLength(word);
     keywords += px != 0;
