@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "format/bytes.h"
+#include "format/table_block.h"
 
 namespace cssfilter {
 
@@ -107,7 +108,6 @@ struct AttributeRecord {
   static constexpr std::size_t kAttributeId = 4;   // uint32
   static constexpr std::size_t kValue = 8;         // uint32
   static constexpr std::size_t kPayloadType = 12;  // uint32
-  static constexpr std::size_t kTableBlockSize = 84;
 
   // Bytes of the payload that follows a header of `kind`; -1 for a kind that
   // no record has.
@@ -116,7 +116,7 @@ struct AttributeRecord {
       case AttributeKind::Enumerated: return 0;
       case AttributeKind::ByteValue: return 1;
       case AttributeKind::Measure: return 4;
-      case AttributeKind::TableDisplay: return static_cast<long>(kTableBlockSize);
+      case AttributeKind::TableDisplay: return static_cast<long>(TableBlock::kSize);
       default: return -1;
     }
   }

@@ -330,11 +330,6 @@ class BasicStyleRecordView {
     }
     out.resize(n);
   }
-  std::u16string name() const {
-    std::u16string out;
-    readName(out);
-    return out;
-  }
 
   // Writes `name` and its terminating zero unit at offset 274 and sets
   // nameSize to 2 x (units + 1). The buffer must hold them.

@@ -49,6 +49,15 @@ struct TableBlock {
 // Side indices of the four-element fields.
 enum BlockSide : std::size_t { kSideLeft = 0, kSideTop = 1, kSideRight = 2, kSideBottom = 3 };
 
+// Per side, in side order: the side's bit among the border flags and among
+// the border colour flags.
+inline constexpr uint32_t kBorderFlags[4] = {
+    TableBlockFlags::BorderLeft, TableBlockFlags::BorderTop, TableBlockFlags::BorderRight,
+    TableBlockFlags::BorderBottom};
+inline constexpr uint32_t kBorderColorFlags[4] = {
+    TableBlockFlags::BorderColorLeft, TableBlockFlags::BorderColorTop,
+    TableBlockFlags::BorderColorRight, TableBlockFlags::BorderColorBottom};
+
 template <class Byte>
 class BasicTableBlockView {
   static_assert(std::is_same_v<std::remove_const_t<Byte>, uint8_t>);

@@ -31,12 +31,12 @@ using SideValues = std::array<int32_t, 4>;
 
 // What readBorders finds in the border declarations of a style.
 struct BorderInfo {
-  SideValues widths;   // twips of each bordered side, -1 for the others
-  SideValues colors;   // the recognised colour of each side, 0 when none
-  uint32_t lineWidth;  // the width of a single frame line, 0 without borders
-  int32_t frameFlags;  // FrameFlags side bits and the line kind
-  int32_t sideMask;    // bordered sides: left 0x1, top 0x2, right 0x4, bottom 0x8
-  int32_t colorMask;   // sides with a colour: left 0x100 ... bottom 0x800
+  SideValues widths;    // twips of each bordered side, -1 for the others
+  SideValues colors;    // the recognised colour of each side, 0 when none
+  uint32_t lineWidth;   // the width of a single frame line, 0 without borders
+  uint16_t frameFlags;  // FrameFlags side bits and the line kind
+  uint32_t sideMask;    // bordered sides: left 0x1, top 0x2, right 0x4, bottom 0x8
+  uint32_t colorMask;   // sides with a colour: left 0x100 ... bottom 0x800
 };
 
 // A value keyword and the AttributeValue it maps to.

@@ -1,6 +1,7 @@
-// Border and padding readers. They walk the style's declarations one by one,
-// so that a later declaration of a side replaces an earlier one whatever it
-// holds. Sides go left, top, right, bottom.
+// Border and padding readers. They walk the style's declarations one by one:
+// the last declaration of a side's border style or width counts whatever it
+// holds, while a colour that does not parse and an empty padding leave an
+// earlier one. Sides go left, top, right, bottom.
 #include <array>
 #include <cstddef>
 
@@ -54,31 +55,28 @@ const BorderProperty* borderPropertyOf(int16_t id) {
 }
 
 // Per side, in side order: the FrameFlags bit (left 1, top 4, right 2,
-// bottom 8) and the side's bit in sideMask and colorMask.
-constexpr int32_t kFrameSideBits[4] = {FrameFlags::Left, FrameFlags::Top, FrameFlags::Right,
-                                       FrameFlags::Bottom};
-constexpr int32_t kSideBits[4] = {TableBlockFlags::BorderLeft, TableBlockFlags::BorderTop,
-                                  TableBlockFlags::BorderRight, TableBlockFlags::BorderBottom};
-constexpr int32_t kColorBits[4] = {
-    TableBlockFlags::BorderColorLeft, TableBlockFlags::BorderColorTop,
-    TableBlockFlags::BorderColorRight, TableBlockFlags::BorderColorBottom};
+// bottom 8). sideMask and colorMask use the table block's border flags.
+constexpr uint16_t kFrameSideBits[4] = {FrameFlags::Left, FrameFlags::Top, FrameFlags::Right,
+                                        FrameFlags::Bottom};
 
-constexpr int32_t kLineMixed = 6;
+// The style codes of borderStyleCode, which are also the line kinds.
+constexpr int32_t kLineNone = 2;
+constexpr int32_t kLineSingle = 6;
 constexpr int32_t kLineDouble = 7;
 
 }  // namespace
 
 int32_t borderStyleCode(std::string_view value) {
   switch (lookupValueKeyword(value)) {
-    case kValNone: return 2;
+    case kValNone: return kLineNone;
     case kValDotted:
     case kValDashed:
     case kValSolid:
     case kValGroove:
     case kValRidge:
     case kValInset:
-    case kValOutset: return 6;
-    case kValDouble: return 7;
+    case kValOutset: return kLineSingle;
+    case kValDouble: return kLineDouble;
     default: return -1;  // "hidden" too
   }
 }
@@ -145,7 +143,7 @@ bool readBorders(const CurrentStyle& style, BorderInfo& info) {
         const int32_t color = parseColor(declaration->value());
         if (color != -1) {  // an unparsed colour leaves an earlier one
           info.colors[side] = color;
-          info.colorMask |= kColorBits[side];
+          info.colorMask |= kBorderColorFlags[side];
           colorSet[side] = true;
           ++taken;
         }
@@ -165,9 +163,9 @@ bool readBorders(const CurrentStyle& style, BorderInfo& info) {
     if (lineKind == -1) {
       lineKind = styles[side];
     } else if (styles[side] != lineKind) {
-      lineKind = kLineMixed;
+      lineKind = kLineSingle;  // sides of different kinds make a single line
     }
-    info.sideMask |= kSideBits[side];
+    info.sideMask |= kBorderFlags[side];
   }
   if (info.sideMask != 0)
     info.frameFlags |= lineKind == kLineDouble ? FrameFlags::Double : FrameFlags::Single;
@@ -175,8 +173,8 @@ bool readBorders(const CurrentStyle& style, BorderInfo& info) {
 }
 
 bool readPadding(const CurrentStyle& style, SideValues& paddings) {
-  // A later declaration of a side wins, also one that gives -1: only
-  // lengths in twips count.
+  // The last non-empty declaration of a side wins, also one that gives -1:
+  // only lengths in twips count.
   const SideDeclarations last = style.lastPerSide(
       {kPropPaddingLeft, kPropPaddingTop, kPropPaddingRight, kPropPaddingBottom}, true);
   for (std::size_t side = 0; side < 4; ++side) {

@@ -1,6 +1,5 @@
 // Character attributes: face, size, weight, style, decoration, colours,
 // vertical alignment, capitals and letter spacing.
-#include <cmath>
 #include <string>
 
 #include "format/attribute_record.h"
@@ -50,9 +49,6 @@ uint16_t fontWeightOf(int32_t keyword) {
   }
 }
 
-// The host's negative font height of a size step.
-int32_t keywordFontHeight(int16_t step) { return truncateToInt(-220 * std::pow(1.2, step)); }
-
 void addCharFlags(StyleRecordView fixed, uint32_t flags) {
   fixed.setCharFlags(fixed.charFlags() | flags);
 }
@@ -88,7 +84,8 @@ void applyFont(RecordWriter& record, const CurrentStyle& style) {
   };
   const LengthValue size = parseLength(style.valueText(kPropFontSize));
   if (size.unit == LengthUnit::FontSizeKeyword) {
-    const int32_t height = keywordFontHeight(fontSizeStep(size.keyword));
+    // The host's negative font height of the keyword's size step.
+    const int32_t height = toTwips(fontSizeStep(size.keyword), LengthUnit::FontSizeKeyword);
     if (height != 0) setHeight(height);
   } else {
     writeCharacterLength(record, size, AttributeId::FontSizeRelative, MeasureUnit::EmHundredths,

@@ -11,6 +11,7 @@
 #include "model/selector.h"
 #include "model/status.h"
 #include "model/stylesheet.h"
+#include "model/text.h"
 #include "parser/parser.h"
 
 namespace cssfilter {
@@ -73,32 +74,17 @@ void CssImporter::decodeWideText(bool bigEndian) {
   const long n = readableWideLength(bytes);  // units before the zero unit, the mark counted
   if (n <= 0) throwError(FilterStatus::BadInput);
 
-  // An aligned copy of the units after the mark, terminator included.
-  const std::size_t units = static_cast<std::size_t>(n);
+  // An aligned copy of the units after the mark; the string's own zero unit
+  // stands for the text's terminator.
+  const std::size_t units = static_cast<std::size_t>(n) - 1;
   std::u16string wide(units, u'\0');
   for (std::size_t i = 0; i < units; ++i) {
     const uint8_t* unit = bytes + 2 * (i + 1);
     wide[i] = static_cast<char16_t>(bigEndian ? (unit[0] << 8) | unit[1] : readU16(unit));
   }
-
-  // In a single-byte code page the ANSI form takes a byte per unit at most:
-  // one conversion into that much room serves. Where it may take more (two
-  // bytes per character in a double-byte code page) and the room does not
-  // do, the call fails and the text is measured first.
-  const int count = static_cast<int>(units);
-  const LPCWSTR source = reinterpret_cast<LPCWSTR>(wide.data());  // WCHAR is wchar_t on Windows
-  ansiText_ = std::make_unique<char[]>(units);
-  int written =
-      WideCharToMultiByte(CP_ACP, 0, source, count, ansiText_.get(), count, nullptr, nullptr);
-  if (written <= 0) {
-    const int needed = WideCharToMultiByte(CP_ACP, 0, source, count, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) throwError(FilterStatus::BadInput);
-    ansiText_ = std::make_unique<char[]>(static_cast<std::size_t>(needed));
-    written =
-        WideCharToMultiByte(CP_ACP, 0, source, count, ansiText_.get(), needed, nullptr, nullptr);
-    if (written <= 0) throwError(FilterStatus::BadInput);
-  }
-  text_ = ansiText_.get();
+  toNarrow(wide, CP_ACP, ansiText_);
+  if (ansiText_.empty()) throwError(FilterStatus::BadInput);
+  text_ = ansiText_.c_str();
 }
 
 void CssImporter::setStylesheet(std::unique_ptr<Stylesheet> sheet) {
@@ -124,21 +110,21 @@ void CssImporter::importRules() {
   std::size_t ahead = 0;  // the first selector after the current one whose text is new
   for (std::size_t k = 0; k < selectors.size(); ++k) {
     const uint32_t group = selectorGroups[k];
+    // Spares the conversion and the name test for the many repeated texts.
     if (groupImported_[group]) continue;
+    groupImported_[group] = 1;
     // The declarations of the next new text lie anywhere in the sheet: they
     // are fetched into the cache while this one's record is written. This
     // makes BM_Import/64000 about 7% faster (the fastest of 30 runs 237 ms,
     // against 256 ms without).
     ahead = (std::max)(ahead, k + 1);
-    while (ahead < selectors.size() &&
-           (groupImported_[selectorGroups[ahead]] || selectorGroups[ahead] == group))
-      ++ahead;
+    while (ahead < selectors.size() && groupImported_[selectorGroups[ahead]]) ++ahead;
     if (ahead < selectors.size()) {
       prefetch(selectors[ahead]);
       for (const Declaration* declaration : groups.declarations(selectorGroups[ahead]))
         prefetch(declaration);
     }
-    importSelectorOfGroup(*selectors[k], group);
+    importSelector(*selectors[k], group);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "import/record_writer.h"
@@ -37,9 +38,6 @@ class CssImporter {
   // Puts a style sheet built elsewhere in place of parseText() (tests build
   // sheets by hand).
   void setStylesheet(std::unique_ptr<Stylesheet> sheet);
-  // The record of the selector's text, the first time that the text comes;
-  // a null selector does nothing.
-  void importSelector(const Selector* selector);
 
   const RecordWriter& records() const { return records_; }
 
@@ -48,9 +46,9 @@ class CssImporter {
   void decodeWideText(bool bigEndian);
   // The groups of the sheet, with a mark per group for the texts imported.
   const DeclarationGroups& sheetGroups();
-  // importSelector for a selector whose text is that of `group` (kNoGroup:
-  // of no selector of the sheet).
-  void importSelectorOfGroup(const Selector& selector, uint32_t group);
+  // The record of a selector whose text is that of `group`, the first of
+  // the sheet with that text.
+  void importSelector(const Selector& selector, uint32_t group);
 
   uint32_t arg1_;
   uint32_t arg2_;
@@ -59,7 +57,7 @@ class CssImporter {
   uint32_t arg5_;
   uint32_t arg6_;
 
-  std::unique_ptr<char[]> ansiText_;  // the ANSI copy of UTF-16 input
+  std::string ansiText_;  // the ANSI copy of UTF-16 input, its terminator included
   std::unique_ptr<Stylesheet> stylesheet_;
   // A mark per group of the sheet for the selector texts imported so far:
   // a text that comes again has had its turn (it got its record, or none

@@ -62,17 +62,18 @@ bool RecordWriter::setName(std::string_view name) {
   return true;
 }
 
-bool RecordWriter::styleExists() const {
-  // Every record begun has its name in the set, and only those.
-  return listHeader_.recordCount != 0 && writtenNames_.find(nameBytes_) != TextNumbering::kNone;
+bool RecordWriter::styleExists() {
+  // The set holds the name of every record begun, and the name that this
+  // call finds new, whose record the caller begins next.
+  bool added = false;
+  writtenNames_.add(nameBytes_, added);
+  return !added;
 }
 
 void RecordWriter::beginRecord() {
   recordStart_ = workUsed_;
   recordBytes_ = 0;
   ++listHeader_.recordCount;
-  bool added = false;
-  writtenNames_.add(nameBytes_, added);
 
   const auto nameSize = static_cast<uint32_t>(nameBytes_.size());
   fixed().setImportDefaults();
@@ -135,20 +136,16 @@ void RecordWriter::writeMeasure(int32_t value, uint32_t attributeId, uint32_t un
 }
 
 HGLOBAL RecordWriter::finishResult() {
-  if (listHeader_.recordCount != 0) {
-    flushRecords(true);
-    // The block grew ahead of its records; the host gets it at its size.
-    if (resultCapacity_ != listHeader_.totalSize) {
-      HGLOBAL block =
-          GlobalReAlloc(resultBlock_.get(), listHeader_.totalSize, GMEM_MOVEABLE | GMEM_ZEROINIT);
-      if (block == nullptr) throwError(FilterStatus::OutOfMemory);
-      resultBlock_.replace(block);
-      resultCapacity_ = listHeader_.totalSize;
-    }
-  } else {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, StyleListHeader::kSize);
+  flushRecords(true);
+  // Without records this allocates the zeroed block of the header alone.
+  reserveResult(listHeader_.totalSize);
+  // The block grew ahead of its records; the host gets it at its size.
+  if (resultCapacity_ != listHeader_.totalSize) {
+    HGLOBAL block =
+        GlobalReAlloc(resultBlock_.get(), listHeader_.totalSize, GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (block == nullptr) throwError(FilterStatus::OutOfMemory);
     resultBlock_.replace(block);
+    resultCapacity_ = listHeader_.totalSize;
   }
   listHeader_.writeTo(ResultLock(resultBlock_.get()).data());
   return resultBlock_.release();

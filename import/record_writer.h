@@ -27,8 +27,9 @@ class RecordWriter {
   // Makes the UTF-16 form of `name` (ANSI, converted with the ANSI code page)
   // the name of the next record; false when no record can hold it.
   bool setName(std::string_view name);
-  // Whether a record with that name has been begun.
-  bool styleExists() const;
+  // Whether a record with that name has been begun; a name that has none is
+  // kept as the name of the record that the caller begins next.
+  bool styleExists();
   // Starts the record of the name: the fixed part with the import's
   // defaults, then the name. Attribute records follow through the appends.
   void beginRecord();

@@ -55,23 +55,13 @@ const DisplayMapping& displayMappingOf(int32_t keyword) {
 
 }  // namespace
 
-void CssImporter::importSelector(const Selector* selector) {
-  if (selector == nullptr) return;
-  importSelectorOfGroup(*selector, sheetGroups().find(selector->text()));
-}
-
 const DeclarationGroups& CssImporter::sheetGroups() {
   const DeclarationGroups& groups = stylesheet_->declarationGroups();
   groupImported_.resize(groups.groupCount(), 0);
   return groups;
 }
 
-void CssImporter::importSelectorOfGroup(const Selector& selector, uint32_t group) {
-  // Spares the conversion and the name test for the many repeated texts.
-  if (group != DeclarationGroups::kNoGroup) {
-    if (groupImported_[group]) return;
-    groupImported_[group] = 1;
-  }
+void CssImporter::importSelector(const Selector& selector, uint32_t group) {
   if (!records_.setName(selector.text()) || records_.styleExists()) return;
 
   records_.beginRecord();

@@ -36,11 +36,6 @@ const std::array<int16_t, kCellPropertyCount> cellPropertyIds = {
 
 namespace {
 
-constexpr uint32_t kBorderFlags[4] = {TableBlockFlags::BorderLeft, TableBlockFlags::BorderTop,
-                                      TableBlockFlags::BorderRight, TableBlockFlags::BorderBottom};
-constexpr uint32_t kBorderColorFlags[4] = {
-    TableBlockFlags::BorderColorLeft, TableBlockFlags::BorderColorTop,
-    TableBlockFlags::BorderColorRight, TableBlockFlags::BorderColorBottom};
 constexpr uint32_t kPaddingFlags[4] = {TableBlockFlags::PaddingLeft, TableBlockFlags::PaddingTop,
                                        TableBlockFlags::PaddingRight,
                                        TableBlockFlags::PaddingBottom};
@@ -57,11 +52,11 @@ void writeTableBlock(RecordWriter& record, const CurrentStyle& style) {
 
   BorderInfo borders;
   if (readBorders(style, borders)) {
-    flags |= static_cast<uint32_t>(borders.sideMask);
+    flags |= borders.sideMask;
     for (std::size_t side = 0; side < 4; ++side) {
-      if ((static_cast<uint32_t>(borders.sideMask) & kBorderFlags[side]) == 0) continue;
+      if ((borders.sideMask & kBorderFlags[side]) == 0) continue;
       block.setBorderWidth(side, static_cast<uint16_t>(borders.widths[side]));
-      if (static_cast<uint32_t>(borders.colorMask) & kBorderColorFlags[side]) {
+      if (borders.colorMask & kBorderColorFlags[side]) {
         block.setBorderColor(side, static_cast<uint32_t>(borders.colors[side]));
         flags |= kBorderColorFlags[side];
       }

@@ -38,12 +38,6 @@ TEST(ImportSelector, ContextualSelectorGetsOnlyItsMarker) {
   EXPECT_EQ(marker.payloadType, PayloadType::None);
 }
 
-TEST(ImportSelector, NullSelectorDoesNothing) {
-  SheetImport import(SheetBuilder().take());
-  import.job().importSelector(nullptr);
-  EXPECT_EQ(import.job().records().header().recordCount, 0u);
-}
-
 // Display keywords that the parser refuses still map as the table says.
 TEST(ApplyDeclarations, DisplayKeywordsThatStop) {
   const std::tuple<const char*, uint32_t> cases[] = {
@@ -133,8 +127,8 @@ TEST_F(Readers, BordersReportColoursOfUnborderedSides) {
   ASSERT_TRUE(readBorders(style(), info));
   EXPECT_EQ(info.widths, (SideValues{-1, -1, 60, -1}));
   EXPECT_EQ(info.colors, (SideValues{0x00FF0000, 0x000000FF, 0, 0}));
-  EXPECT_EQ(info.colorMask, 0x300);
-  EXPECT_EQ(info.sideMask, 0x4);
+  EXPECT_EQ(info.colorMask, 0x300u);
+  EXPECT_EQ(info.sideMask, 0x4u);
   EXPECT_EQ(info.frameFlags, FrameFlags::Right | FrameFlags::Double);
   EXPECT_EQ(info.lineWidth, 60u);
 }
@@ -153,10 +147,10 @@ TEST_F(Readers, LaterBorderDeclarationsReplaceEarlierOnes) {
   load(sheet);
   BorderInfo info;
   ASSERT_TRUE(readBorders(style(), info));
-  EXPECT_EQ(info.sideMask, 0x2);
+  EXPECT_EQ(info.sideMask, 0x2u);
   EXPECT_EQ(info.widths, (SideValues{-1, 20, -1, -1}));
   EXPECT_EQ(info.colors[0], 0x000000FF);
-  EXPECT_EQ(info.colorMask, 0x100);
+  EXPECT_EQ(info.colorMask, 0x100u);
   EXPECT_EQ(info.frameFlags, FrameFlags::Top | FrameFlags::Double);
 }
 
