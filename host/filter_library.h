@@ -1,9 +1,10 @@
 // host/: cssfilter-host, the stand-in for the word-processing host, and in
 // host/lib/ the host library that it shares with the tests (the result block
 // decoded, style-table blocks built). The host reaches the filter only
-// through its exports: it may include platform/, format/ and model/ (status
-// codes, the filter description), never parser/, import/, export/ or
-// library/.
+// through its exports and the public header (include/cssfilter.h, with the
+// status codes): it may include platform/, format/, include/ and model/ (the
+// filter description, model/filter_info.h), never parser/, import/, export/
+// or library/.
 //
 // The filter as a host sees it: a shared library loaded at run time whose
 // three exports are found by name, and the status codes they return.

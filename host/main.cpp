@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,11 +23,6 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-
-// The style table that wraps imported records: the newest version the export
-// accepts and one named entry of the type it requires.
-constexpr uint16_t kTableVersion = 1800;
-constexpr uint16_t kStyleEntryType = 2;
 
 const char kUsage[] =
     "usage: cssfilter-host [--library PATH] COMMAND ...\n"
@@ -239,18 +233,6 @@ GlobalBlock blockOf(const std::vector<uint8_t>& bytes) {
   }
 }
 
-// A style table that the export accepts, holding the imported records as its styles.
-std::vector<uint8_t> styleTableOf(const DecodedResult& result) {
-  if (result.records.size() > std::numeric_limits<uint16_t>::max())
-    throw HostError("the import gave " + std::to_string(result.records.size()) +
-                    " records; a style table holds at most 65535");
-  StyleTableBuilder builder;
-  builder.version(kTableVersion).namedEntry(NamedEntrySpec{kStyleEntryType, u"Styles", 0});
-  for (const DecodedRecord& record : result.records)
-    builder.style(StyleSpec::fromRecord(record.bytes));
-  return builder.build().bytes;
-}
-
 int runInfo(const FilterLibrary& filter) {
   uint8_t record[CSSFILTER_INFO_SIZE] = {};
   writeU32(record, CSSFILTER_INFO_SIZE);  // the size field leads the record
@@ -280,6 +262,8 @@ int runExport(const FilterLibrary& filter, const Options& o) {
 
 int runRoundtrip(const FilterLibrary& filter, const Options& o) {
   const DecodedResult result = importFile(filter, o.operands[0]);
+  // More records than a table holds raise std::length_error, which main
+  // reports as it reports a HostError.
   const std::vector<uint8_t> table = styleTableOf(result);
   // Saved before the export, so that a failing export can be retried alone.
   if (o.table) writeWholeFile(*o.table, table);

@@ -178,10 +178,10 @@ bool isAscii(const char* text, size_t bytes) {
 // character. So each call gets a window of the input. It starts at one unit
 // after such a character and doubles after each call that converts all of it,
 // so that a call never loses more than the calls since the last stop
-// converted: the conversion stays linear whatever the text holds (UTF-16
-// CJK text in code page 1252 through iconv, BM_ImportCjk: 8 times the
-// characters took 14 times the instructions with a call over all the rest,
-// 7.9 times with windows).
+// converted: the conversion stays linear whatever the text holds. (CJK text
+// in code page 1250, medians on one core: BM_ImportCjk/800000 takes 104 ms
+// with windows and 7.7 s with a call over all the rest, BM_ExportCjk/32000
+// 157 ms and 21.9 s.)
 template <class Append, class Substitute>
 void convertInWindows(iconv_t cd, const char* input, size_t bytes, size_t unitBytes,
                       const Append& append, const Substitute& substitute) {

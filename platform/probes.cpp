@@ -164,21 +164,12 @@ bool isBadRange(const void* p, UINT_PTR bytes, Access access) {
 // purpose, so under the sanitizer this scan is a plain loop that is not
 // instrumented; elsewhere memchr finds the zero (the range is mapped readable
 // as a whole, so whatever memchr reads around it is too).
-__attribute__((no_sanitize("address"))) bool findZero(uintptr_t start, uintptr_t end,
-                                                      uintptr_t& found) {
+__attribute__((no_sanitize("address"))) bool findZero(uintptr_t start, uintptr_t end) {
 #ifndef CSSFILTER_PROBE_BYTEWISE
-  if (start >= end) return false;
-  const void* zero = std::memchr(reinterpret_cast<const void*>(start), 0, end - start);
-  if (zero == nullptr) return false;
-  found = reinterpret_cast<uintptr_t>(zero);
-  return true;
+  return start < end && std::memchr(reinterpret_cast<const void*>(start), 0, end - start);
 #else
-  for (uintptr_t a = start; a < end; ++a) {
-    if (*reinterpret_cast<const unsigned char*>(a) == 0) {
-      found = a;
-      return true;
-    }
-  }
+  for (uintptr_t a = start; a < end; ++a)
+    if (*reinterpret_cast<const unsigned char*>(a) == 0) return true;
   return false;
 #endif
 }
@@ -192,8 +183,7 @@ BOOL mapFindsBadString(uintptr_t cursor, uintptr_t limit, bool wraps) {
     if (region.end <= cursor) continue;
     if (region.start > cursor || !region.readable) return TRUE;
     const uintptr_t stop = region.end < limit ? region.end : limit;
-    uintptr_t zero = 0;
-    if (findZero(cursor, stop, zero)) return FALSE;
+    if (findZero(cursor, stop)) return FALSE;
     if (stop == limit) return wraps ? TRUE : FALSE;
     cursor = stop;
   }
@@ -236,8 +226,7 @@ BOOL WINAPI IsBadStringPtrA(LPCSTR text, UINT_PTR max) {
     const uintptr_t spanStart = cursor & ~(page - 1);
     const uintptr_t stop = span > limit - spanStart ? limit : spanStart + span;
     if (!faultsIn(cursor, stop, Access::Read)) break;
-    uintptr_t zero = 0;
-    if (findZero(cursor, stop, zero)) return FALSE;
+    if (findZero(cursor, stop)) return FALSE;
     if (stop == limit) return wraps ? TRUE : FALSE;
     cursor = stop;
     span *= 2;

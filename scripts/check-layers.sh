@@ -6,8 +6,9 @@
 # (the shared library's entry), host/ (the stand-in host and host/lib/). A
 # folder may include its own headers and those of the layers below it; the
 # host reaches the filter only through its exports, so of the filter's own
-# folders it includes only model/ (status codes, the filter description).
-# include/ holds the public header, which the library and the host include.
+# folders it includes only model/, for the filter description
+# (model/filter_info.h). include/ holds the public header, which the library
+# and the host include; the host takes the status codes from it.
 # Every `#include "dir/..."` line of a .h or .cpp file in these folders is
 # read; tests/, bench/ and fuzz/ may include anything and are not read.
 #

@@ -1,7 +1,12 @@
 #include "host/lib/style_table_builder.h"
 
 #include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <string>
+
+#include "host/lib/result_decoder.h"
+#include "model/filter_info.h"
 
 namespace cssfilter::host {
 
@@ -118,6 +123,18 @@ StyleTable StyleTableBuilder::build() const {
   writeU16(s + L::kPartSizeB, partSizeB_);
   writeU16(s + L::kStyleCount, static_cast<uint16_t>(styles_.size()));
   return t;
+}
+
+std::vector<uint8_t> styleTableOf(const DecodedResult& result) {
+  if (result.records.size() > std::numeric_limits<uint16_t>::max())
+    throw std::length_error("the import gave " + std::to_string(result.records.size()) +
+                            " records; a style table holds at most 65535");
+  StyleTableBuilder builder;
+  builder.version(static_cast<uint16_t>(kMaxStyleTableVersion))
+      .namedEntry(NamedEntrySpec{StyleTableLayout::kExpectedNamedEntryType, u"Styles", 0});
+  for (const DecodedRecord& record : result.records)
+    builder.style(StyleSpec::fromRecord(record.bytes));
+  return builder.build().bytes;
 }
 
 GlobalBlock GlobalBlock::fromBytes(const std::vector<uint8_t>& bytes) {

@@ -1,5 +1,6 @@
 // Builds host style-table blocks (the input of ZV_Export): for the stand-in
-// host, which wraps imported records into a table, and for tests and fuzzing.
+// host and the comparison's dumper, which wrap imported records into a table,
+// and for tests and fuzzing.
 //
 // The block's layout is StyleTableLayout. The builder makes a valid block
 // from a list of styles; the resulting StyleTable knows where every piece
@@ -111,6 +112,14 @@ class StyleTableBuilder {
   std::optional<uint32_t> sectionSize_;
   std::vector<StyleSpec> styles_;
 };
+
+struct DecodedResult;
+
+// The style table that wraps imported records, as the stand-in host makes it:
+// the newest version the export accepts, one named entry of the type it
+// requires and the records as its styles, byte for byte. Throws
+// std::length_error for more than 65535 records, more than a table holds.
+std::vector<uint8_t> styleTableOf(const DecodedResult& result);
 
 // A movable global memory block owned by the test (the host's side).
 class GlobalBlock {

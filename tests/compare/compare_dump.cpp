@@ -22,9 +22,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/corpus.h"
@@ -32,7 +32,9 @@
 #include "host/lib/result_decoder.h"
 #include "host/lib/style_table_builder.h"
 #include "tests/compare/layer_functions.h"
+#include "tests/parser/fixture_cases.h"
 #include "tests/support/scratch_file.h"
+#include "tests/support/utf16_text.h"
 
 namespace cssfilter::compare {
 namespace {
@@ -50,9 +52,6 @@ constexpr std::size_t kGeneratedSizes[] = {40, 100, 300, 1000, 3000, 8000, 20000
 // What a call found in an output before it ran, to see whether it wrote it.
 const HGLOBAL kUntouchedHandle = reinterpret_cast<HGLOBAL>(uintptr_t{0x5EED0});
 constexpr DWORD kUntouchedLength = 0xDEADBEEF;
-
-// The host's style table around imported records (as cssfilter-host makes it).
-constexpr uint16_t kTableVersion = 1800;
 
 Bytes readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -82,37 +81,6 @@ std::vector<fs::path> filesUnder(const fs::path& dir) {
 
 // ---- inputs
 
-// The CSS of the fixture cases: after a "=== name" line, the lines up to
-// "---", joined with line feeds; \xHH stands for the byte HH.
-std::vector<std::string> fixtureSheets(const fs::path& path) {
-  std::vector<std::string> sheets;
-  std::ifstream in(path);
-  bool inCss = false;
-  bool firstLine = true;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("=== ", 0) == 0) {
-      sheets.emplace_back();
-      inCss = true;
-      firstLine = true;
-    } else if (inCss && line == "---") {
-      inCss = false;
-    } else if (inCss) {
-      if (!firstLine) sheets.back().push_back('\n');
-      firstLine = false;
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line.compare(i, 2, "\\x") == 0 && i + 3 < line.size()) {
-          sheets.back().push_back(static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16)));
-          i += 3;
-        } else {
-          sheets.back().push_back(line[i]);
-        }
-      }
-    }
-  }
-  return sheets;
-}
-
 void copyFiles(const fs::path& from, const fs::path& to, const std::string& extension = "") {
   for (const fs::path& rel : filesUnder(from))
     if (extension.empty() || rel.extension() == extension)
@@ -138,11 +106,11 @@ void writeInputs(const fs::path& source, const fs::path& out) {
   for (const char* dir : {"examples", "tests"}) copyFiles(source / dir, import / dir, ".css");
   copyFiles(source / "fuzz/corpus/import", import / "fuzz/corpus/import");
   copyFiles(source / "fuzz/corpus/export", exportDir / "fuzz/corpus/export");
-  const std::vector<std::string> cases =
-      fixtureSheets(source / "tests/parser/fixtures/stylesheets.txt");
+  const std::vector<testing::FixtureCase> cases =
+      testing::loadFixtureCases((source / "tests/parser/fixtures/stylesheets.txt").string());
   for (std::size_t i = 0; i < cases.size(); ++i)
     writeFile(import / "tests/parser/fixtures" / ("stylesheets-" + zeroPadded(i + 1, 3) + ".css"),
-              cases[i]);
+              cases[i].css);
 }
 
 // ---- runs
@@ -153,20 +121,9 @@ void writeInputs(const fs::path& source, const fs::path& out) {
 enum class Encoding { Ansi, Utf16Le, Utf16Be };
 
 std::string encodedText(const Bytes& bytes, Encoding encoding) {
-  std::string text;
-  if (encoding == Encoding::Ansi) {
-    text.assign(bytes.begin(), bytes.end());
-  } else {
-    const bool bigEndian = encoding == Encoding::Utf16Be;
-    text = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (uint8_t byte : bytes) {
-      if (bigEndian) text.push_back('\0');
-      text.push_back(static_cast<char>(byte));
-      if (!bigEndian) text.push_back('\0');
-    }
-  }
-  text.append(2, '\0');
-  return text;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (encoding == Encoding::Ansi) return std::string(text) + std::string(2, '\0');
+  return test::utf16Text(text, encoding == Encoding::Utf16Be);
 }
 
 std::string handleState(HGLOBAL handle) {
@@ -248,17 +205,15 @@ class Dumper {
       writeFile(out_ / (rel.string() + ".skipped"), "undecodable: " + error + "\n");
       return;
     }
-    if (decoded.records.size() > std::numeric_limits<uint16_t>::max()) {
+    Bytes table;
+    try {
+      table = host::styleTableOf(decoded);
+    } catch (const std::length_error&) {
       writeFile(out_ / (rel.string() + ".skipped"),
                 std::to_string(decoded.records.size()) + " records\n");
       return;
     }
-    host::StyleTableBuilder builder;
-    builder.version(kTableVersion)
-        .namedEntry(host::NamedEntrySpec{StyleTableLayout::kExpectedNamedEntryType, u"Styles", 0});
-    for (const host::DecodedRecord& record : decoded.records)
-      builder.style(host::StyleSpec::fromRecord(record.bytes));
-    exportTable(builder.build().bytes, rel);
+    exportTable(table, rel);
   }
 
   // The export in memory mode and in file mode.

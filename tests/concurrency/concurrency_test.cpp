@@ -16,6 +16,7 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "tests/support/fuzz_corpus.h"
+#include "tests/support/utf16_text.h"
 
 namespace cssfilter::fuzz {
 namespace {
@@ -88,15 +89,7 @@ std::vector<std::string> importInputs() {
     // Bytes that begin with a byte-order mark read as UTF-16, which ends at a
     // zero unit: with the string's own, three zero bytes end any text.
     texts.push_back(text + std::string(2, '\0'));
-    for (bool bigEndian : {false, true}) {
-      std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-      for (char c : text) {
-        if (bigEndian) wide.push_back('\0');
-        wide.push_back(c);
-        if (!bigEndian) wide.push_back('\0');
-      }
-      texts.push_back(wide + std::string(2, '\0'));
-    }
+    for (bool bigEndian : {false, true}) texts.push_back(test::utf16Text(text, bigEndian));
   }
   std::string large;
   for (int i = 0; i < 150; ++i)

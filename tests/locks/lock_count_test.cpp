@@ -10,9 +10,7 @@
 // whatever the library does when a thread first calls it and when that thread
 // ends is counted as well.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +26,7 @@
 #include "export/exporter.h"
 #include "import/importer.h"
 #include "tests/support/sample_styles.h"
+#include "tests/support/scratch_file.h"
 #include "tests/support/style_table_builder.h"
 
 namespace cssfilter::test {
@@ -188,17 +187,13 @@ TEST_F(LockCount, ExportTakesNoLockInEitherMode) {
   }
   {
     SCOPED_TRACE("file mode");
-    char path[] = "/tmp/cssfilter_locks_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    unlink(path);
+    const ScratchFile file;
+    ASSERT_TRUE(file.ok());
     uint16_t status = 0xFFFF;
     const LockCounts counts = countLocksOnNewThread([&] {
       DWORD length = 0;
-      status = ZV_Export(table.get(), reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd)), nullptr,
-                         nullptr, &length);
+      status = ZV_Export(table.get(), file.handle(), nullptr, nullptr, &length);
     });
-    close(fd);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(counts.duringCall + counts.atThreadEnd, 0) << describe(counts);
   }

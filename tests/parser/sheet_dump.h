@@ -6,6 +6,7 @@
 #include "model/declaration.h"
 #include "model/selector.h"
 #include "model/stylesheet.h"
+#include "tests/parser/fixture_cases.h"
 
 namespace cssfilter::testing {
 
@@ -22,18 +23,5 @@ std::vector<std::string> dumpSheet(const Stylesheet& sheet);
 // Parses `css` into a new sheet: "(refused)" when the parser returns -1,
 // else the lines of dumpSheet.
 std::vector<std::string> parseAndDump(const std::string& css);
-
-// A case of the fixture format:
-//   === name
-//   CSS lines (joined with line feeds; \xHH stands for the byte HH)
-//   ---
-//   expected lines of parseAndDump (none for a sheet without rules)
-struct FixtureCase {
-  std::string name;
-  std::string css;
-  std::vector<std::string> expected;
-};
-
-std::vector<FixtureCase> loadFixtureCases(const std::string& path);
 
 }  // namespace cssfilter::testing

@@ -19,6 +19,7 @@
 #include "tests/support/sample_styles.h"
 #include "tests/support/scratch_file.h"
 #include "tests/support/style_table_builder.h"
+#include "tests/support/utf16_text.h"
 #include "tests/sweep/allocation_control.h"
 
 namespace cssfilter::sweep {
@@ -30,6 +31,7 @@ using test::fullParagraph;
 using test::GlobalBlock;
 using test::ScratchFile;
 using test::StyleTableBuilder;
+using test::utf16Text;
 
 const HGLOBAL kUntouchedHandle = reinterpret_cast<HGLOBAL>(uintptr_t{0x5EED0});
 constexpr DWORD kUntouchedLength = 0xDEADBEEF;
@@ -206,18 +208,6 @@ std::string readFile(const std::string& relative) {
   return text;
 }
 
-// The text as UTF-16 of the given byte order behind its byte-order mark.
-std::string utf16(const std::string& ascii, bool bigEndian) {
-  std::string out = bigEndian ? std::string("\xFE\xFF", 2) : std::string("\xFF\xFE", 2);
-  for (char c : ascii) {
-    if (bigEndian) out.push_back('\0');
-    out.push_back(c);
-    if (!bigEndian) out.push_back('\0');
-  }
-  out.append(2, '\0');
-  return out;
-}
-
 // Every property and shorthand, as the import fuzzer's seeds hold them.
 std::string everyProperty() {
   std::string sheet;
@@ -250,14 +240,14 @@ Call importCall(std::string text) {
 TEST(SweepImport, EachFailingPlatformCallGivesItsStatus) {
   sweepPlatform(importCall(largeSheet()), importStatus, "large sheet");
   sweepPlatform(importCall(kTooLongOnly), importStatus, "sheet without records");
-  sweepPlatform(importCall(utf16("p { color: red } q { color: red }", true)), importStatus,
+  sweepPlatform(importCall(utf16Text("p { color: red } q { color: red }", true)), importStatus,
                 "UTF-16BE sheet");
 }
 
 TEST(SweepImport, EachFailingAllocationGives9) {
   sweepAllocations(importCall(everyProperty()), "every property");
-  sweepAllocations(importCall(utf16("p { color: red; margin: 1pt }", false)), "UTF-16LE sheet");
-  sweepAllocations(importCall(utf16("p { color: red } p, q { font: 12pt serif }", true)),
+  sweepAllocations(importCall(utf16Text("p { color: red; margin: 1pt }", false)), "UTF-16LE sheet");
+  sweepAllocations(importCall(utf16Text("p { color: red } p, q { font: 12pt serif }", true)),
                    "UTF-16BE sheet");
   sweepAllocations(importCall(std::string(32765, 'L') + " { z-index: 1 } p { }"),
                    "record larger than the work buffer");

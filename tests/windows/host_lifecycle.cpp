@@ -17,14 +17,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/style_table_builder.h"
 #include "tests/windows/filter_dll.h"
 
 namespace {
 
-using cssfilter::test::blockOf;
 using cssfilter::test::findExport;
+using cssfilter::test::GlobalBlock;
 using cssfilter::test::recordsAndFree;
 
 constexpr int kLoadCycles = 20;
@@ -61,13 +62,13 @@ bool exportsOneRule(CssFilterExportFunction exportTable) {
   cssfilter::test::StyleSpec style = cssfilter::test::StyleSpec::character(u"Emphasis");
   style.record().setCharFlags(cssfilter::CharAttributeFlags::Italic);
   style.record().setItalic(1);
-  HGLOBAL input = blockOf(cssfilter::test::StyleTableBuilder().style(style).build().bytes);
-  std::vector<uint8_t> options(410, 0);
+  const GlobalBlock input =
+      GlobalBlock::fromBytes(cssfilter::test::StyleTableBuilder().style(style).build().bytes);
+  std::vector<uint8_t> options(CSSFILTER_EXPORT_OPTIONS_SIZE, 0);
   HGLOBAL result = nullptr;
   DWORD length = 0;
   const uint16_t status =
-      exportTable(input, INVALID_HANDLE_VALUE, &result, options.data(), &length);
-  GlobalFree(input);
+      exportTable(input.get(), INVALID_HANDLE_VALUE, &result, options.data(), &length);
   if (status != 0 || !result) return false;
   const std::string expected = "Emphasis {\r\n\tfont-style: italic;\r\n}\r\n";
   const char* text = static_cast<const char*>(GlobalLock(result));
